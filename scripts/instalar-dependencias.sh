@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package needed to build, run and test both programs.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+PKGS=(
+  build-essential cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-ibase libqt6opengl6-dev libgl-dev
+  firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  libpugixml-dev libzip-dev libcurl4-openssl-dev libkainjow-mustache-dev
+  p7zip-full arj xvfb xauth xdg-utils poppler-utils python3-aiosmtpd
+  fonts-dejavu-core locales
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

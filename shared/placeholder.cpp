@@ -1,0 +1,1 @@
+// shared foundation: sources are listed in CMakeLists.txt
