@@ -1,0 +1,265 @@
+#include "arquivotabela.h"
+
+#include <QDate>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace importacao {
+
+const QStringList& tabelasConhecidas()
+{
+    static const QStringList lista = {
+        QStringLiteral("CAD_CIDADES"),  QStringLiteral("CAD_DESTINAT"), QStringLiteral("CAD_AREA"),
+        QStringLiteral("CAD_ATIVID"),   QStringLiteral("CAD_CARTOES"),  QStringLiteral("CAD_CFO"),
+        QStringLiteral("CAD_PAISES"),   QStringLiteral("CAD_COBRADOR"), QStringLiteral("CAD_EMPRESAS"),
+        QStringLiteral("CAD_P_DEST"),   QStringLiteral("CAD_REPRESEN"), QStringLiteral("CAD_DESTAUT"),
+        QStringLiteral("CAD_DESTINFO"), QStringLiteral("CAD_DESTMSG"),  QStringLiteral("CAD_DESTOBS"),
+        QStringLiteral("CAD_END_COB"),  QStringLiteral("CAD_FICHACLI"), QStringLiteral("CAD_ROTA"),
+        QStringLiteral("CAD_TPPAGTO"),  QStringLiteral("CAD_USUARIOS"), QStringLiteral("CHE_BANCO"),
+        QStringLiteral("CHE_CDPESSOA"), QStringLiteral("CHE_CHEQUEC"),  QStringLiteral("CHE_CHEQUEI"),
+        QStringLiteral("COR_CCUSTO"),   QStringLiteral("EST_CORES"),    QStringLiteral("EST_FAMILIA"),
+        QStringLiteral("EST_ITENS"),    QStringLiteral("EST_MARCAS"),   QStringLiteral("EST_TPGRADE"),
+        QStringLiteral("EST_TPPAGTO"),  QStringLiteral("REC_DUPLIC"),   QStringLiteral("VEN_CONDPGTO"),
+        QStringLiteral("VEN_DESTIN"),   QStringLiteral("VEN_ESTADOS"),  QStringLiteral("VEN_P_PEDWIN"),
+        QStringLiteral("VEN_TRANSPOR"), QStringLiteral("VEN_TABFRETE"), QStringLiteral("VEN_TBPRCAB"),
+        QStringLiteral("VEN_TBPRITE"),  QStringLiteral("VEN_TRDESCTO"), QStringLiteral("VEN_PEDIDOC"),
+        QStringLiteral("VEN_PEDIDOG"),  QStringLiteral("VEN_PEDIDOV"),  QStringLiteral("EST_ITEN_COR"),
+        QStringLiteral("EST_ITEN_COM"), QStringLiteral("CAD_SYSTABLE"),
+    };
+    return lista;
+}
+
+int sequenciaTabela(const QString& nome)
+{
+    return static_cast<int>(tabelasConhecidas().indexOf(nome));
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; the five unassigned
+// bytes keep their Latin-1 control meaning, as the Windows code page does.
+static const char16_t kCp1252Alto[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodificaTexto(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder d(QStringConverter::Utf16LE);
+        return d(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(QStringConverter::Utf16BE);
+        return d(bytes.mid(2));
+    }
+    QString texto(bytes.size(), Qt::Uninitialized);
+    QChar* saida = texto.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        saida[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252Alto[b - 0x80]) : QChar(b);
+    }
+    return texto;
+}
+
+QStringList linhasDoTexto(const QString& texto)
+{
+    QStringList linhas;
+    qsizetype inicio = 0;
+    const qsizetype n = texto.size();
+    while (inicio < n) {
+        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        if (fim < 0) fim = n;
+        qsizetype corte = fim;
+        if (corte > inicio && texto[corte - 1] == QLatin1Char('\r')) --corte;
+        if (corte > inicio) linhas.append(texto.mid(inicio, corte - inicio));
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+QStringList divideValores(const QString& linha)
+{
+    QStringList valores;
+    const qsizetype n = linha.size();
+    qsizetype i = 0;
+    for (;;) {
+        QString valor;
+        if (i < n && linha[i] == QLatin1Char('"')) {
+            ++i;
+            bool fechou = false;
+            while (i < n) {
+                if (linha[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && linha[i + 1] == QLatin1Char('"')) {
+                        valor += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    fechou = true;
+                    break;
+                }
+                valor += linha[i++];
+            }
+            // Anything between the closing quote and the separator is kept.
+            if (fechou) {
+                while (i < n && linha[i] != QLatin1Char(';')) valor += linha[i++];
+            }
+        } else {
+            const qsizetype fim = linha.indexOf(QLatin1Char(';'), i);
+            const qsizetype ate = fim < 0 ? n : fim;
+            valor = linha.mid(i, ate - i);
+            i = ate;
+        }
+        valores.append(valor);
+        if (i >= n) break;
+        ++i;   // the ";"
+        if (i == n) {   // a line ending with ";" has an empty last value
+            valores.append(QString());
+            break;
+        }
+    }
+    return valores;
+}
+
+double leCentesimos(const QString& texto)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v / 100.0 : 0.0;
+}
+
+static bool leData(const QString& texto, QDate* data)
+{
+    const QStringList partes = texto.split(QLatin1Char('/'));
+    if (partes.size() != 3) return false;
+    bool okD = false, okM = false, okA = false;
+    const int d = partes[0].toInt(&okD);
+    const int m = partes[1].toInt(&okM);
+    const int a = partes[2].toInt(&okA);
+    if (!okD || !okM || !okA || partes[2].size() != 4 || partes[0].size() > 2 || partes[1].size() > 2)
+        return false;
+    const QDate resultado(a, m, d);
+    if (!resultado.isValid()) return false;
+    *data = resultado;
+    return true;
+}
+
+bool converteValor(const ColunaDestino& coluna, const QString& texto, QVariant* valor, QString* erro)
+{
+    *valor = QVariant();
+    if (texto.isEmpty()) return true;
+    switch (coluna.tipo) {
+    case TipoColuna::Texto:
+        *valor = (coluna.tamanho > 0 && texto.size() > coluna.tamanho) ? texto.left(coluna.tamanho) : texto;
+        return true;
+    case TipoColuna::Inteiro: {
+        const QString t = texto.trimmed();
+        if (t.isEmpty()) return true;
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (!ok) {
+            if (erro) *erro = QStringLiteral("'%1' não é um número inteiro válido (coluna %2)").arg(texto, coluna.nome);
+            return false;
+        }
+        *valor = n;
+        return true;
+    }
+    case TipoColuna::Decimal:
+        if (texto.trimmed().isEmpty()) return true;
+        *valor = leCentesimos(texto);
+        return true;
+    case TipoColuna::Data: {
+        const QString t = texto.trimmed();
+        if (t.isEmpty()) return true;
+        QDate d;
+        if (!leData(t, &d)) {
+            if (erro) *erro = QStringLiteral("'%1' não é uma data válida (coluna %2)").arg(texto, coluna.nome);
+            return false;
+        }
+        *valor = d;
+        return true;
+    }
+    case TipoColuna::Outro:
+        return true;
+    }
+    return true;
+}
+
+ArquivoLido leLinhas(const QString& texto, const std::vector<ColunaDestino>& colunas)
+{
+    ArquivoLido r;
+    const QStringList linhas = linhasDoTexto(texto);
+    r.linhas.reserve(static_cast<size_t>(linhas.size()));
+    const qsizetype precisa = static_cast<qsizetype>(colunas.size());
+    for (qsizetype l = 0; l < linhas.size(); ++l) {
+        const QStringList valores = divideValores(linhas[l]);
+        if (valores.size() < precisa) {
+            r.erro = QStringLiteral("Linha %1: %2 valores, a tabela precisa de %3")
+                         .arg(l + 1).arg(valores.size()).arg(precisa);
+            r.linhas.clear();
+            return r;
+        }
+        std::vector<QVariant> linha(colunas.size());
+        for (size_t c = 0; c < colunas.size(); ++c) {
+            QString e;
+            if (!converteValor(colunas[c], valores[static_cast<qsizetype>(c)], &linha[c], &e)) {
+                r.erro = QStringLiteral("Linha %1: %2").arg(l + 1).arg(e);
+                r.linhas.clear();
+                return r;
+            }
+        }
+        r.linhas.push_back(std::move(linha));
+    }
+    r.ok = true;
+    return r;
+}
+
+static bool leBytes(const QString& caminho, QByteArray* bytes, QString* erro)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (erro) *erro = QStringLiteral("Não foi possível ler %1: %2").arg(caminho, f.errorString());
+        return false;
+    }
+    *bytes = f.readAll();
+    return true;
+}
+
+ArquivoLido leArquivo(const QString& caminho, const std::vector<ColunaDestino>& colunas)
+{
+    QByteArray bytes;
+    ArquivoLido r;
+    if (!leBytes(caminho, &bytes, &r.erro)) return r;
+    return leLinhas(decodificaTexto(bytes), colunas);
+}
+
+int contaLinhas(const QString& caminho)
+{
+    QByteArray bytes;
+    if (!leBytes(caminho, &bytes, nullptr)) return -1;
+    return static_cast<int>(linhasDoTexto(decodificaTexto(bytes)).size());
+}
+
+QString soDigitos(const QString& texto)
+{
+    QString d;
+    d.reserve(texto.size());
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
+    return d;
+}
+
+bool pertenceAEmpresa(const QString& textoEmpresas, const QString& cnpj)
+{
+    const QString alvo = soDigitos(cnpj);
+    if (alvo.isEmpty()) return true;
+    return soDigitos(textoEmpresas).contains(alvo);
+}
+
+} // namespace importacao
