@@ -1,0 +1,87 @@
+#pragma once
+
+#include "variante.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTextEdit;
+class TLog;
+
+// Coloured and plain lines of the importer's log (its property Texto).
+class TTexto {
+public:
+    explicit TTexto(TLog& log) : m_log(log) {}
+    void Simples(const QString& texto);
+    void Atencao(const QString& texto);   // "Atenção: " + text, orange
+    void Erro(const QString& texto);      // "Erro   : " + text, red
+    void Ok(const QString& texto);        // "Ok     : " + text + " com sucesso", green
+    void Colorido(const QStringList& textos, const QList<QColor>& cores);
+
+private:
+    TLog& m_log;
+};
+
+// Report of a long operation: a framed text of fixed width written line by
+// line into a rich-text box (optional: without one only the plain list is
+// kept), in colours, with a plain copy of every line in LtLog.
+class TLog {
+public:
+    explicit TLog(QTextEdit* caixa = nullptr, Variante variante = varianteAtual());
+    ~TLog();
+    TLog(const TLog&) = delete;
+    TLog& operator=(const TLog&) = delete;
+
+    // Attaches the box: fixed-width bold font, both scroll bars, read-only.
+    void setRichEdit(QTextEdit* caixa);
+    QTextEdit* RichEdit() const { return m_caixa; }
+    const QStringList& LtLog() const { return m_lista; }
+    Variante variante() const { return m_variante; }
+
+    // Importer's settings (the order program uses the same width, no line
+    // limit, and the box's own font size).
+    int MaxLargura = 80;
+    int MaxAltura = 100;
+    QColor CorPadrao{0x00, 0x80, 0xC0};
+    int FontSize = 11;
+    TTexto& Texto() { return *m_texto; }
+
+    void Cabecalho(const QString& texto, bool msgAguarde);
+    void Linha();
+    void TextoSimples(const QString& texto);
+    void TextoColorido(const QStringList& textos, const QList<QColor>& cores);
+    // "|Número de registros: 0042 - Tempo gasto: hh:mm:ss ... |", a rule and a blank line.
+    void Rodape(int numeroRegistros, const QDateTime& horaInicio);
+    void Clear();
+    // Writes the list to Logs/<ddMMyyyyhhmmss>.txt in the program folder
+    // (DiretorioAplicacao() when none is given); returns the path, or "" when
+    // the file could not be written.
+    QString Salvar(const QString& pastaPrograma = QString());
+
+    // Lines as they stand in the box ("" lines included), for checks.
+    QStringList linhasCaixa() const;
+
+private:
+    friend class TTexto;
+    struct Peca {
+        QString texto;
+        QColor cor;
+    };
+    int largura() const;
+    QString fecha(const QString& conteudo) const;
+    void escreve(const QList<Peca>& pecas, const QString& copia);
+    void escreveSimples(const QString& texto);
+    void escreveColorido(const QStringList& textos, const QList<QColor>& cores);
+    void apara();
+    QColor corComum() const;
+
+    Variante m_variante;
+    QPointer<QTextEdit> m_caixa;
+    QStringList m_lista;
+    std::unique_ptr<TTexto> m_texto;
+};

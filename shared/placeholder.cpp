@@ -1,1 +1,0 @@
-// shared foundation: sources are listed in CMakeLists.txt
