@@ -186,6 +186,7 @@ public:
     // Appends a whole record by field position, no reactions, no Post checks. Fast path for
     // filling buffers and copies (CopiaParaMemoria). Table mode: memory only.
     void appendRecord(const QVariantList& valores);
+    bool insereNoFim() const { return m_insereNoFim; }   // while inserting: append (true) or insert
     bool autoEdit() const { return m_autoEdit; }
     void setAutoEdit(bool v) { m_autoEdit = v; }
 
@@ -274,6 +275,8 @@ private:
     std::vector<std::unique_ptr<Registro>> m_linhas;   // storage, in arrival order
     std::vector<Registro*> m_vista;                    // visible rows, filtered and ordered
     int m_cursor = -1;
+    bool m_eof = true;
+    bool m_bof = true;
     QVector<QVariant> m_buffer;                        // values while editing/inserting
     int m_posInsercao = -1;                            // visible index where an insert goes
     bool m_insereNoFim = false;

@@ -5,7 +5,7 @@
 
 class FbConexao;
 
-// Scoped transaction on one connection: begins at construction, commits at the end of
+// Scoped transaction on one connection (nested scopes become savepoints): begins at construction, commits at the end of
 // the scope, rolls back instead when the scope is left by an exception or rollback()
 // was called. Data sets in table mode write inside the open transaction of their
 // connection. Prepare statements through query() (or after construction): QIBASE runs a
@@ -32,9 +32,12 @@ public:
     static Transacao* atual(const FbConexao& conexao);
 
 private:
+    void termina();
     FbConexao& m_conexao;
     int m_excecoes = 0;
     bool m_ativa = false;
+    bool m_desfazer = false;
+    QString m_ponto;                 // savepoint name when nested in another Transacao
     Transacao* m_anterior = nullptr;
 };
 

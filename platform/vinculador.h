@@ -37,6 +37,9 @@ public:
     // Last error raised by the data set while writing a field; empty when fine.
     const QString& ultimoErro() const { return m_erro; }
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     struct Vinculo;
     void mostra(Vinculo& v);
