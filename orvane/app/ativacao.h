@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class FbConexao;
+
+// Work the main window does without any widget: leftover clean-up, the head office's
+// acknowledgement files and which commands a user sees.
+namespace ativacao {
+
+// Deletes "_QSQ<n>.DB" and "_QSQ<n>.MB" (n = 1..10000) in pasta; files that cannot be
+// deleted are left. Returns how many were deleted.
+int LimpaTemporarios(const QString& pasta);
+
+struct ResultadoConfirmacoes {
+    QStringList arquivos;          // LOG*.txt files read
+    int pedidosMarcados = 0;       // orders found and set to "IMPORTADO"
+    QStringList naoEncontrados;    // numbers without an order (skipped)
+    QString erro;                  // database failure; the files are then kept
+};
+
+// Reads every "LOG*.txt" of pasta (one order number a line), sets SITUACAO_DO_PEDIDO of
+// those VEN_PEDIDOC rows to "IMPORTADO" and deletes the files. All files are written in
+// one transaction; when it fails the files stay for the next activation.
+ResultadoConfirmacoes ProcessaConfirmacoes(FbConexao& conexao, const QString& pasta);
+
+// A head-office package ("PCTSN*.arj") waits in pasta.
+bool ExistemPacotes(const QString& pasta);
+
+// What one activation of the main window has to do.
+struct PlanoAtivacao {
+    bool perguntaSincronia = false;    // FORMA_DE_SINCRONIA neither "D" nor "N"
+    bool leConfirmacoes = false;       // "D" with an exchange folder set
+};
+PlanoAtivacao PlanejaAtivacao(const QString& formaSincronia, const QString& pastaTroca);
+
+struct Visibilidade {
+    bool parametros = false;   // "Parâmetros"
+    bool email = false;        // "Email"
+    bool historico = false;    // "Histórico"
+};
+Visibilidade VisibilidadeComandos(const QString& nivelAcesso, const QString& codigoCliente);
+
+} // namespace ativacao

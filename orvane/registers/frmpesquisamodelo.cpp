@@ -1,0 +1,192 @@
+#include "frmpesquisamodelo.h"
+
+#include "dataset.h"
+#include "datasetmodel.h"
+#include "gradevazia.h"
+#include "localiza.h"
+#include "mensagens.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmPesquisaModelo::TfrmPesquisaModelo(FbConexao& conexao, QWidget* parent)
+    : QDialog(parent), m_consulta(std::make_unique<DataSet>())
+{
+    setObjectName(QStringLiteral("frmPesquisaModelo"));
+    m_localiza = std::make_unique<TLocaliza>(*m_consulta, conexao);
+
+    auto* rotuloFiltro = new QLabel(QStringLiteral("Filtro:"), this);
+    m_filtro = new QLineEdit(this);
+    m_filtro->setClearButtonEnabled(true);
+    m_filtro->setPlaceholderText(QStringLiteral("digite para filtrar"));
+    rotuloFiltro->setBuddy(m_filtro);
+    connect(m_filtro, &QLineEdit::textChanged, this, &TfrmPesquisaModelo::aplicaFiltro);
+
+    m_grade = new TGradeVazia(this);
+    m_modelo = new DataSetModel(m_consulta.get(), this);
+    m_modelo->setEditable(false);
+    m_grade->setModel(m_modelo);
+    m_modelo->sincronizaCursor(m_grade);
+    connect(m_grade, &QAbstractItemView::doubleClicked, this, &TfrmPesquisaModelo::Ok);
+    m_grade->installEventFilter(this);
+    m_filtro->installEventFilter(this);
+
+    auto* navegador = new QHBoxLayout;
+    const struct { QStyle::StandardPixmap icone; const char* dica; int passo; } passos[] = {
+        {QStyle::SP_MediaSkipBackward, "Primeiro registro", 0},
+        {QStyle::SP_MediaSeekBackward, "Registro anterior", 1},
+        {QStyle::SP_MediaSeekForward, "Próximo registro", 2},
+        {QStyle::SP_MediaSkipForward, "Último registro", 3},
+        {QStyle::SP_DialogSaveButton, "Gravar seleção", 4},
+        {QStyle::SP_ArrowRight, "Ir para marca", 5},
+    };
+    for (const auto& p : passos) {
+        auto* b = new QToolButton(this);
+        b->setIcon(style()->standardIcon(p.icone));
+        b->setToolTip(QString::fromUtf8(p.dica));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        const int passo = p.passo;
+        connect(b, &QToolButton::clicked, this, [this, passo] {
+            DataSet& c = *m_consulta;
+            if (!c.active())
+                return;
+            switch (passo) {
+            case 0: c.first(); break;
+            case 1: c.prior(); break;
+            case 2: c.next(); break;
+            case 3: c.last(); break;
+            case 4: if (!c.isEmpty() && c.fieldCount() > 0) m_marca = c.value(0); break;
+            case 5: if (m_marca.isValid() && c.fieldCount() > 0) c.locate(c.field(0).nome, m_marca); break;
+            }
+        });
+        navegador->addWidget(b);
+    }
+    navegador->addStretch();
+
+    auto* botoes = new QDialogButtonBox(this);
+    QPushButton* ok = botoes->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    QPushButton* fechar = botoes->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
+    ok->setAutoDefault(false);
+    fechar->setAutoDefault(false);
+    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    fechar->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(ok, &QPushButton::clicked, this, &TfrmPesquisaModelo::Ok);
+    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    auto* acFechar = new QAction(this);
+    acFechar->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(acFechar, &QAction::triggered, this, &QDialog::reject);
+    addAction(acFechar);
+
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(rotuloFiltro);
+    topo->addWidget(m_filtro, 1);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(topo);
+    l->addWidget(m_grade, 1);
+    auto* baixo = new QHBoxLayout;
+    baixo->addLayout(navegador, 1);
+    baixo->addWidget(botoes);
+    l->addLayout(baixo);
+    resize(620, 420);
+}
+
+TfrmPesquisaModelo::~TfrmPesquisaModelo() = default;
+
+QString TfrmPesquisaModelo::CmdTodos() const { return m_localiza->CmdTodos; }
+void TfrmPesquisaModelo::setCmdTodos(const QString& cmd) { m_localiza->CmdTodos = cmd; }
+
+void TfrmPesquisaModelo::ExibirTodos()
+{
+    try {
+        m_localiza->ExibirTodos();
+    } catch (const ErroDataSet& e) {
+        TMensagens::MSG_Erro(e.texto());
+    }
+    m_grade->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+void TfrmPesquisaModelo::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_listado) {
+        m_listado = true;
+        ExibirTodos();
+        m_grade->setFocus();
+        if (m_modelo->rowCount() > 0)
+            m_grade->setCurrentIndex(m_modelo->index(0, 0));
+    }
+}
+
+void TfrmPesquisaModelo::aplicaFiltro(const QString& texto)
+{
+    DataSet& c = *m_consulta;
+    if (!c.active())
+        return;
+    const QString procura = texto.trimmed();
+    if (procura.isEmpty()) {
+        c.setFiltered(false);
+        return;
+    }
+    c.setFilter([procura](const DataSet& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            if (ds.value(i).toString().contains(procura, Qt::CaseInsensitive))
+                return true;
+        return false;
+    });
+    c.setFiltered(true);
+}
+
+QString TfrmPesquisaModelo::PrimeiraColuna() const
+{
+    const DataSet& c = *m_consulta;
+    if (!c.active() || c.isEmpty() || c.fieldCount() == 0)
+        return {};
+    return c.value(0).toString();
+}
+
+void TfrmPesquisaModelo::Ok()
+{
+    if (m_consulta->active() && !m_consulta->isEmpty())
+        accept();
+}
+
+bool TfrmPesquisaModelo::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            Ok();
+            return true;
+        }
+        if (obj == m_filtro && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+            m_grade->setFocus();
+            return false;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+QString AbrePesquisa(const std::function<TfrmPesquisaModelo*()>& cria)
+{
+    std::unique_ptr<TfrmPesquisaModelo> janela(cria());
+    if (!janela)
+        return {};
+    bool ok = false;
+    try {
+        ok = janela->exec() == QDialog::Accepted;
+    } catch (const std::exception& e) {
+        TMensagens::MSG_Erro(QString::fromUtf8(e.what()));
+        ok = janela->result() == QDialog::Accepted;
+    }
+    return ok ? janela->PrimeiraColuna() : QString();
+}
