@@ -1,1 +1,0 @@
-// back-office table layer
