@@ -167,6 +167,13 @@ bool converteValor(const ColunaDestino& coluna, const QString& texto, QVariant* 
             if (erro) *erro = QStringLiteral("'%1' não é um número inteiro válido (coluna %2)").arg(texto, coluna.nome);
             return false;
         }
+        if (coluna.bytes < 8) {
+            const qlonglong limite = (qlonglong(1) << (coluna.bytes * 8 - 1)) - 1;
+            if (n > limite || n < -limite - 1) {
+                if (erro) *erro = QStringLiteral("'%1' fora da faixa da coluna %2").arg(texto, coluna.nome);
+                return false;
+            }
+        }
         *valor = n;
         return true;
     }

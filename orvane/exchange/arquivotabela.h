@@ -24,6 +24,7 @@ struct ColunaDestino {
     QString nome;
     TipoColuna tipo = TipoColuna::Texto;
     int tamanho = 0;   // text width; 0 = no cut
+    int bytes = 8;     // integer width: a value out of its range fails the file
 };
 
 // Text of a file: Windows-1252 unless a byte-order mark (UTF-8, UTF-16 LE/BE)

@@ -1,0 +1,469 @@
+#include "importacao.h"
+
+#include "fbconexao.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+
+#include <stdexcept>
+
+namespace importacao {
+
+namespace {
+
+struct ErroBanco : std::runtime_error {
+    explicit ErroBanco(const QString& t) : std::runtime_error(t.toStdString()), texto(t) {}
+    QString texto;
+};
+
+// One statement with its values bound; never values pasted into the text.
+QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
+    for (const QVariant& v : valores) q.addBindValue(v);
+    if (!q.exec())
+        throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
+    return q;
+}
+
+// The transaction of one table: rolled back unless commit() was reached.
+class TransacaoTabela {
+public:
+    explicit TransacaoTabela(QSqlDatabase db) : m_db(std::move(db))
+    {
+        if (!m_db.transaction()) throw ErroBanco(m_db.lastError().text());
+    }
+    ~TransacaoTabela()
+    {
+        if (!m_fim) m_db.rollback();
+    }
+    void commit()
+    {
+        m_fim = true;
+        if (!m_db.commit()) {
+            const QString erro = m_db.lastError().text();
+            m_db.rollback();
+            throw ErroBanco(erro);
+        }
+    }
+private:
+    QSqlDatabase m_db;
+    bool m_fim = false;
+};
+
+QString nomeColuna(const QString& nome)
+{
+    return QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+int indiceColuna(const std::vector<ColunaDestino>& colunas, const QString& nome)
+{
+    for (size_t i = 0; i < colunas.size(); ++i)
+        if (colunas[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+const QStringList& tabelasComplementoCliente()
+{
+    static const QStringList t = {
+        QStringLiteral("CAD_DESTAUT"), QStringLiteral("CAD_DESTINFO"), QStringLiteral("CAD_DESTMSG"),
+        QStringLiteral("CAD_DESTOBS"), QStringLiteral("CAD_END_COB"),  QStringLiteral("CAD_FICHACLI"),
+    };
+    return t;
+}
+
+// Distinct non-null values of one column of the rows read, in file order.
+QVariantList valoresDistintos(const std::vector<std::vector<QVariant>>& linhas, int coluna)
+{
+    QVariantList lista;
+    QSet<QString> vistos;
+    for (const auto& l : linhas) {
+        const QVariant& v = l[static_cast<size_t>(coluna)];
+        if (v.isNull()) continue;
+        const QString chave = v.toString();
+        if (vistos.contains(chave)) continue;
+        vistos.insert(chave);
+        lista.append(v);
+    }
+    return lista;
+}
+
+int colunaObrigatoria(const std::vector<ColunaDestino>& colunas, const QString& tabela, const QString& nome)
+{
+    const int i = indiceColuna(colunas, nome);
+    if (i < 0) throw ErroBanco(QStringLiteral("A tabela %1 não tem a coluna %2").arg(tabela, nome));
+    return i;
+}
+
+// Removes the rows whose key value is in the file, one bound statement per value.
+void apagaPorChave(const QSqlDatabase& db, const QString& tabela, const QString& coluna, const QVariantList& valores)
+{
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(tabela, nomeColuna(coluna));
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
+    for (const QVariant& v : valores) {
+        q.bindValue(0, v);
+        if (!q.exec()) throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
+    }
+}
+
+// Customers: keep those created here (TELEX "N") and move the ones the head
+// office now sends under its own code.
+void reconciliaClientes(const QSqlDatabase& db, const std::vector<ColunaDestino>& colunas,
+                        std::vector<std::vector<QVariant>>& linhas)
+{
+    const QString tab = QStringLiteral("CAD_DESTINAT");
+    const int cCodigo = colunaObrigatoria(colunas, tab, QStringLiteral("CODIGO"));
+    const int cCgc = colunaObrigatoria(colunas, tab, QStringLiteral("CGC"));
+    const int cTelex = colunaObrigatoria(colunas, tab, QStringLiteral("TELEX"));
+    const QString novo = QStringLiteral("N");
+
+    executa(db, QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (TELEX <> ?) OR (TELEX IS NULL)"), {novo});
+    for (const QString& t : tabelasComplementoCliente())
+        executa(db, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+                                   "WHERE D.CODIGO = %1.CODIGO)").arg(t));
+    executa(db, QStringLiteral("DELETE FROM CHE_CHEQUEC WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+                               "WHERE D.CODIGO = CHE_CHEQUEC.CODIGO)"));
+    executa(db, QStringLiteral("DELETE FROM CHE_CHEQUEI WHERE NOT EXISTS (SELECT 1 FROM CHE_CHEQUEC C "
+                               "WHERE C.NUMERO_DO_LANCAMENTO = CHE_CHEQUEI.NUMERO_DO_LANCAMENTO)"));
+    executa(db, QStringLiteral("DELETE FROM REC_DUPLIC WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+                               "WHERE D.CODIGO = REC_DUPLIC.CODIGO_DO_DESTINATARIO)"));
+
+    struct Local { QString codigo; QString digitos; };
+    std::vector<Local> locais;
+    QSet<QString> codigosLocais;
+    {
+        QSqlQuery q = executa(db, QStringLiteral("SELECT CODIGO, CGC FROM CAD_DESTINAT"));
+        while (q.next()) {
+            const QString codigo = q.value(0).toString();
+            codigosLocais.insert(codigo);
+            if (!q.value(1).isNull())
+                locais.push_back({codigo, soDigitos(q.value(1).toString().left(18))});
+        }
+    }
+
+    for (auto& linha : linhas) {
+        const QString codigoNovo = linha[static_cast<size_t>(cCodigo)].toString();
+        const QString cgc = linha[static_cast<size_t>(cCgc)].toString();
+        // A document whose first six characters hold only zeros (a placeholder
+        // CPF/CNPJ, masked or not) never identifies a customer.
+        const QString inicio = soDigitos(cgc.left(6));
+        const bool soZeros = inicio.count(QLatin1Char('0')) == inicio.size();
+        if (!locais.empty() && !soZeros) {
+            const QString digitos = soDigitos(cgc);
+            for (auto it = locais.begin(); it != locais.end(); ++it) {
+                if (it->digitos != digitos || it->codigo == codigoNovo) continue;
+                const QString antigo = it->codigo;
+                executa(db, QStringLiteral("UPDATE VEN_PEDIDOC SET CODIGO = ? WHERE (CODIGO = ?)"), {codigoNovo, antigo});
+                executa(db, QStringLiteral("UPDATE CHE_CHEQUEC SET CODIGO = ? WHERE (CODIGO = ?)"), {codigoNovo, antigo});
+                executa(db, QStringLiteral("UPDATE REC_DUPLIC SET CODIGO_DO_DESTINATARIO = ? "
+                                           "WHERE (CODIGO_DO_DESTINATARIO = ?)"), {codigoNovo, antigo});
+                executa(db, QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (CODIGO = ?)"), {antigo});
+                for (const QString& t : tabelasComplementoCliente())
+                    executa(db, QStringLiteral("DELETE FROM %1 WHERE (CODIGO = ?)").arg(t), {antigo});
+                codigosLocais.remove(antigo);
+                locais.erase(it);
+                break;
+            }
+        }
+        // A local row under the very code the head office now sends gives
+        // way to the head office's row instead of being doubled.
+        if (codigosLocais.contains(codigoNovo)) {
+            executa(db, QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (CODIGO = ?)"), {codigoNovo});
+            codigosLocais.remove(codigoNovo);
+        }
+        linha[static_cast<size_t>(cTelex)] = QVariant();
+    }
+}
+
+void limpaTabela(const QSqlDatabase& db, const QString& tabela, const std::vector<ColunaDestino>& colunas,
+                 std::vector<std::vector<QVariant>>& linhas)
+{
+    if (tabela == QLatin1String("CAD_DESTINAT")) {
+        reconciliaClientes(db, colunas, linhas);
+    } else if (tabela == QLatin1String("VEN_TBPRCAB") || tabela == QLatin1String("VEN_TBPRITE")) {
+        // Only the price tables present in the file are replaced.
+        const QString chave = QStringLiteral("CODIGO_DA_TABELA");
+        apagaPorChave(db, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
+    } else if (tabela == QLatin1String("VEN_PEDIDOC") || tabela == QLatin1String("VEN_PEDIDOG")
+               || tabela == QLatin1String("VEN_PEDIDOV")) {
+        // Orders entered here and not yet sent must survive: only the orders
+        // present in the file are replaced.
+        const QString chave = QStringLiteral("NUMERO_DO_PEDIDO");
+        apagaPorChave(db, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
+    } else if (tabelasComplementoCliente().contains(tabela)) {
+        // Complements of customers still local stay with them, unless the
+        // file brings that same customer's complement.
+        executa(db, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+                                   "WHERE D.CODIGO = %1.CODIGO AND D.TELEX = ?)").arg(tabela),
+                {QStringLiteral("N")});
+        const QString chave = QStringLiteral("CODIGO");
+        apagaPorChave(db, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
+    } else {
+        executa(db, QStringLiteral("DELETE FROM %1").arg(tabela));
+    }
+}
+
+bool existeGerador(const QSqlDatabase& db, const QString& nome)
+{
+    QSqlQuery q = executa(db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {nome});
+    return q.next();
+}
+
+QString hhmmss(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QColor corPadrao() { return QColor(0x00, 0x80, 0xC0); }
+QColor corErro() { return QColor(Qt::red); }
+
+QString linhaImportado(const QString& tabela, int quantidade, qint64 milissegundos)
+{
+    return QStringLiteral("Importado - ") + tabela.leftJustified(13, QLatin1Char(' '))
+        + QStringLiteral(" Qtd.: ") + QString::number(quantidade).rightJustified(5, QLatin1Char('0'))
+        + QStringLiteral(" Tempo: ") + hhmmss(milissegundos);
+}
+
+Listagem listaArquivos(const QString& pasta, const QString& cnpjEmpresa, const QStringList* somente)
+{
+    Listagem r;
+    QDir dir(pasta);
+    QStringList nomes = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    if (somente) {
+        QStringList filtrados;
+        for (const QString& n : nomes)
+            if (somente->contains(n)) filtrados.append(n);
+        nomes = filtrados;
+    }
+    if (nomes.isEmpty()) {
+        r.situacao = SituacaoListagem::SemArquivos;
+        return r;
+    }
+    if (!soDigitos(cnpjEmpresa).isEmpty()) {
+        QFile f(dir.filePath(QStringLiteral("CAD_EMPRESAS.txt")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            r.situacao = SituacaoListagem::ErroLeitura;
+            r.erro = QStringLiteral("Não foi possível ler %1: %2").arg(f.fileName(), f.errorString());
+            return r;
+        }
+        if (!pertenceAEmpresa(decodificaTexto(f.readAll()), cnpjEmpresa)) {
+            r.situacao = SituacaoListagem::OutraEmpresa;
+            return r;
+        }
+    }
+    for (const QString& nome : nomes) {
+        const QString tabela = QFileInfo(nome).completeBaseName();
+        const int seq = sequenciaTabela(tabela);
+        if (seq < 0) continue;
+        ArquivoEncontrado a;
+        a.id = seq;
+        a.tabela = tabela;
+        a.arquivo = QDir::cleanPath(dir.absoluteFilePath(nome));
+        a.registros = contaLinhas(a.arquivo);
+        r.arquivos.push_back(a);
+    }
+    std::sort(r.arquivos.begin(), r.arquivos.end(),
+              [](const ArquivoEncontrado& a, const ArquivoEncontrado& b) { return a.id < b.id; });
+    return r;
+}
+
+Importador::Importador(FbConexao& conexao) : m_conexao(conexao) {}
+
+std::vector<ColunaDestino> Importador::colunasDaTabela(const QString& tabela, QString* erro) const
+{
+    // Learned from the catalogue: the driver reports text widths in bytes of
+    // the connection character set, the catalogue in characters.
+    std::vector<ColunaDestino> colunas;
+    QSqlQuery q(m_conexao.db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
+        "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"));
+    q.addBindValue(tabela);
+    if (!q.exec()) {
+        if (erro) *erro = q.lastError().text();
+        return colunas;
+    }
+    bool primeira = true;
+    while (q.next()) {
+        if (primeira) { primeira = false; continue; }   // ID: never in the files
+        ColunaDestino c;
+        c.nome = q.value(0).toString().trimmed();
+        const int tipo = q.value(1).toInt();
+        const int subtipo = q.value(2).toInt();
+        const int escala = q.value(3).toInt();
+        switch (tipo) {
+        case 14: case 37:                       // CHAR, VARCHAR
+            c.tipo = TipoColuna::Texto;
+            c.tamanho = q.value(4).toInt();
+            break;
+        case 261:                               // BLOB: text blobs only
+            c.tipo = subtipo == 1 ? TipoColuna::Texto : TipoColuna::Outro;
+            break;
+        case 7: case 8: case 16:                // SMALLINT, INTEGER, BIGINT (NUMERIC when scaled)
+            c.tipo = escala < 0 ? TipoColuna::Decimal : TipoColuna::Inteiro;
+            c.bytes = tipo == 7 ? 2 : tipo == 8 ? 4 : 8;
+            break;
+        case 10: case 27:                       // FLOAT, DOUBLE PRECISION
+            c.tipo = TipoColuna::Decimal;
+            break;
+        case 12:                                // DATE
+            c.tipo = TipoColuna::Data;
+            break;
+        default:                                // TIME, TIMESTAMP, BOOLEAN, ...
+            c.tipo = TipoColuna::Outro;
+        }
+        colunas.push_back(c);
+    }
+    if (colunas.empty() && erro) *erro = QStringLiteral("Tabela %1 não encontrada no banco").arg(tabela);
+    return colunas;
+}
+
+ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
+{
+    ResultadoTabela r;
+    const QString& tabela = arquivo.tabela;
+    // The table name goes into statement text, so it must be one of ours.
+    if (sequenciaTabela(tabela) < 0) {
+        r.erro = QStringLiteral("Tabela desconhecida: %1").arg(tabela);
+        return r;
+    }
+    const QSqlDatabase db = m_conexao.db();
+    try {
+        if (tabela == QLatin1String("CAD_CIDADES")) {
+            QSqlQuery q = executa(db, QStringLiteral("SELECT COUNT(1) FROM CAD_CIDADES"));
+            if (q.next() && q.value(0).toString() == QString::number(arquivo.registros)) {
+                r.situacao = ResultadoTabela::Ignorada;
+                return r;
+            }
+        }
+        QString erro;
+        const std::vector<ColunaDestino> colunas = colunasDaTabela(tabela, &erro);
+        if (colunas.empty()) throw ErroBanco(erro.isEmpty() ? QStringLiteral("Tabela %1 sem colunas").arg(tabela) : erro);
+
+        ArquivoLido lido = leArquivo(arquivo.arquivo, colunas);
+        if (!lido.ok) throw ErroBanco(lido.erro);
+
+        TransacaoTabela transacao(db);
+        limpaTabela(db, tabela, colunas, lido.linhas);
+
+        QStringList nomes, marcas;
+        const QString gerador = QStringLiteral("GEN_%1_ID").arg(tabela);
+        QSqlQuery qId = executa(db, QStringLiteral("SELECT FIRST 1 RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                                                   "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION"), {tabela});
+        if (qId.next() && existeGerador(db, gerador)) {
+            nomes << nomeColuna(qId.value(0).toString().trimmed());
+            marcas << QStringLiteral("NEXT VALUE FOR %1").arg(gerador);
+        }
+        qId.finish();
+        std::vector<size_t> usadas;
+        for (size_t c = 0; c < colunas.size(); ++c) {
+            if (colunas[c].tipo == TipoColuna::Outro) continue;
+            usadas.push_back(c);
+            nomes << nomeColuna(colunas[c].nome);
+            marcas << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(tabela, nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+        QSqlQuery ins(db);
+        if (!ins.prepare(sql)) throw ErroBanco(ins.lastError().text() + QStringLiteral("\n") + sql);
+
+        const int total = static_cast<int>(lido.linhas.size());
+        if (m_saida) m_saida->progressoLinhas(0, total);
+        for (int l = 0; l < total; ++l) {
+            const auto& linha = lido.linhas[static_cast<size_t>(l)];
+            for (size_t k = 0; k < usadas.size(); ++k)
+                ins.bindValue(static_cast<int>(k), linha[usadas[k]]);
+            if (!ins.exec())
+                throw ErroBanco(QStringLiteral("Linha %1: %2").arg(l + 1).arg(ins.lastError().text()));
+            if (m_saida && ((l + 1) % 200 == 0 || l + 1 == total)) m_saida->progressoLinhas(l + 1, total);
+        }
+        ins.finish();
+        transacao.commit();
+        r.situacao = ResultadoTabela::Importada;
+        r.linhas = total;
+    } catch (const ErroBanco& e) {
+        r.situacao = ResultadoTabela::Falhou;
+        r.erro = e.texto;
+    }
+    return r;
+}
+
+void Importador::registraErro(const QString& tabela, const QString& erro)
+{
+    if (!m_saida) return;
+    m_saida->textoColorido({QStringLiteral("Erro:"), QStringLiteral("Arquivo %1 contem erros").arg(tabela)},
+                           {corErro(), corPadrao()});
+    m_saida->textoColorido({erro.simplified()}, {corErro()});
+    m_saida->textoColorido({QStringLiteral("A tabela %1 ficou como estava.").arg(tabela)}, {corPadrao()});
+    m_saida->linha();
+}
+
+ResumoImportacao Importador::importa(const std::vector<ArquivoEncontrado>& arquivos, const QString& titulo,
+                                     const QString& tituloFim)
+{
+    ResumoImportacao resumo;
+    const QDateTime inicio = QDateTime::currentDateTime();
+    if (m_saida) m_saida->cabecalho(titulo);
+    std::vector<ArquivoEncontrado> ordem = arquivos;
+    std::sort(ordem.begin(), ordem.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    const int total = static_cast<int>(ordem.size());
+    int feitos = 0;
+    if (m_saida) m_saida->progressoTabelas(0, total);
+    for (const ArquivoEncontrado& a : ordem) {
+        if (m_abortar && m_abortar()) { resumo.abortada = true; break; }
+        if (!a.importar) { ++feitos; continue; }
+        QElapsedTimer relogio;
+        relogio.start();
+        const ResultadoTabela r = importaTabela(a);
+        switch (r.situacao) {
+        case ResultadoTabela::Importada:
+            ++resumo.importadas;
+            if (m_saida) m_saida->textoSimples(linhaImportado(a.tabela, r.linhas, relogio.elapsed()));
+            break;
+        case ResultadoTabela::Ignorada:
+            ++resumo.ignoradas;
+            break;
+        case ResultadoTabela::Falhou:
+            ++resumo.falhas;
+            resumo.tabelasComErro.append(a.tabela);
+            registraErro(a.tabela, r.erro);
+            break;
+        }
+        ++feitos;
+        if (m_saida) m_saida->progressoTabelas(feitos, total);
+        if (m_abortar && m_abortar()) { resumo.abortada = true; break; }
+    }
+    if (m_atualizar) m_atualizar();
+    if (m_saida) {
+        if (resumo.abortada) {
+            m_saida->textoColorido({QStringLiteral("Importação Cancelada !")}, {corErro()});
+        } else {
+            m_saida->cabecalho(tituloFim);
+        }
+        m_saida->rodape(total, inicio);
+    }
+    return resumo;
+}
+
+} // namespace importacao
