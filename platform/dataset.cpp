@@ -397,6 +397,8 @@ void DataSet::open()
             if (fieldIndex(QStringLiteral("ID")) >= 0) m_chaves << QStringLiteral("ID");
         }
     }
+    for (const Ordem& o : m_ordem)
+        if (fieldIndex(o.campo) < 0) throw ErroDataSet(QStringLiteral("Campo %1 não encontrado").arg(o.campo));
     m_linhas.clear();
     m_vista.clear();
     if (m_conexao && (isTableMode() || !m_select.isEmpty())) carregaDoBanco();
@@ -506,7 +508,11 @@ void DataSet::carregaDoBanco()
             case QMetaType::QTime: c.tipo = TipoCampo::Hora; break;
             case QMetaType::Bool: c.tipo = TipoCampo::Booleano; break;
             case QMetaType::QByteArray: c.tipo = TipoCampo::Memo; break;
-            default: c.tipo = TipoCampo::Texto; c.tamanho = std::max(0, f.length()); break;
+            default:
+                // The driver gives the size in bytes of the UTF8 connection: 4 per character.
+                c.tipo = TipoCampo::Texto;
+                c.tamanho = std::max(0, f.length()) / 4;
+                break;
             }
             m_campos.append(c);
             m_reacoes.emplace_back();
@@ -545,6 +551,12 @@ void DataSet::carregaDoBanco()
             }
         }
         m_linhas.push_back(std::move(r));
+    }
+    // next() also returns false when fetching fails (a conversion error on a later row):
+    // a partial result must not pass for the whole.
+    if (q.lastError().isValid()) {
+        m_linhas.clear();
+        throw ErroDataSet(textoErro(q.lastError()));
     }
 }
 
@@ -679,8 +691,9 @@ void DataSet::setFiltered(bool v)
 
 void DataSet::setOrder(const QList<Ordem>& ordem)
 {
+    // Fields of a table are known only after open: checked then.
     for (const Ordem& o : ordem)
-        if (fieldIndex(o.campo) < 0) throw ErroDataSet(QStringLiteral("Campo %1 não encontrado").arg(o.campo));
+        if (active() && fieldIndex(o.campo) < 0) throw ErroDataSet(QStringLiteral("Campo %1 não encontrado").arg(o.campo));
     m_ordem = ordem;
     if (active()) {
         checkBrowseMode();

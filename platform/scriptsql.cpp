@@ -65,8 +65,9 @@ QStringList ScriptSql::divide(const QString& texto)
             continue;
         }
         if (QStringView(texto).mid(i, terminador.size()) == terminador) {
+            const int tamanho = terminador.size();   // fecha() may change the terminator
             fecha();
-            i += terminador.size();
+            i += tamanho;
             continue;
         }
         atual += c;

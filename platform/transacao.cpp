@@ -111,6 +111,11 @@ QSqlQuery executaSql(FbConexao& conexao, const QString& sql, const QVariantList&
     // open on the connection (QIBASE binds a statement to the transaction at prepare).
     QSqlQuery q(conexao.db());
     q.setForwardOnly(true);
+    if (parametros.isEmpty()) {
+        // Sent as written: Qt's prepare would take ":NAME" in a procedure body for a parameter.
+        if (!q.exec(sql)) throw ErroDataSet(textoErro(q.lastError()));
+        return q;
+    }
     if (!q.prepare(sql)) throw ErroDataSet(textoErro(q.lastError()));
     for (const QVariant& p : parametros) q.addBindValue(p);
     if (!q.exec()) throw ErroDataSet(textoErro(q.lastError()));

@@ -1,0 +1,250 @@
+#include "apoio.h"
+#include "dataset.h"
+#include "fbconexao.h"
+#include "transacao.h"
+
+#include <QSqlQuery>
+#include <QSqlError>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Banco : apoio::BancoTemporario {
+    Banco()
+    {
+        executa("CREATE TABLE VEN_PEDIDOC (ID INTEGER NOT NULL PRIMARY KEY, NUMERO_DO_PEDIDO VARCHAR(6) NOT NULL UNIQUE, "
+                "VALOR NUMERIC(15,2), EMISSAO DATE, OBS BLOB SUB_TYPE TEXT, HORA CHAR(5))");
+        executa("CREATE GENERATOR GEN_VEN_PEDIDOC_ID");
+        executa("SET GENERATOR GEN_VEN_PEDIDOC_ID TO 41");
+        executa("CREATE TABLE VEN_PEDIDOG (ID INTEGER NOT NULL PRIMARY KEY, NUMERO_DO_PEDIDO VARCHAR(6), "
+                "ITEM_DO_PEDIDO INTEGER, DESCRICAO VARCHAR(20))");
+        executa("CREATE GENERATOR GEN_VEN_PEDIDOG_ID");
+    }
+    QVariant escalar(const QString& sql)
+    {
+        QSqlQuery q(conexao->db());
+        if (!q.exec(sql) || !q.next()) return QVariant();
+        return q.value(0);
+    }
+};
+
+} // namespace
+
+TEST(DataSetTabela, AprendeEstruturaEGravaComIdDoGenerator)
+{
+    Banco b;
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    ds.open();
+    ASSERT_EQ(ds.fieldCount(), 6);
+    EXPECT_EQ(ds.field(1).nome, QStringLiteral("NUMERO_DO_PEDIDO"));
+    EXPECT_EQ(ds.field(1).tamanho, 6);
+    EXPECT_EQ(ds.field(2).tipo, TipoCampo::Moeda);
+    EXPECT_EQ(ds.field(3).tipo, TipoCampo::Data);
+    EXPECT_EQ(ds.field(4).tipo, TipoCampo::Memo);
+    EXPECT_TRUE(ds.isEmpty());
+
+    ds.append();
+    ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("000001"));
+    ds.setValue(QStringLiteral("VALOR"), 10.5);
+    ds.setValue(QStringLiteral("EMISSAO"), QDate(2024, 2, 29));
+    ds.setValue(QStringLiteral("OBS"), QStringLiteral("Entrega à tarde; ligar antes"));
+    ds.setValue(QStringLiteral("HORA"), QStringLiteral("08:30"));
+    ds.post();
+    EXPECT_EQ(ds.asInteger(QStringLiteral("ID")), 42);
+    EXPECT_EQ(b.escalar("SELECT ID FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = '000001'").toInt(), 42);
+
+    // A second data set reads back every type.
+    DataSet outro;
+    outro.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    outro.open();
+    ASSERT_EQ(outro.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(outro.asFloat(QStringLiteral("VALOR")), 10.5);
+    EXPECT_EQ(outro.asDate(QStringLiteral("EMISSAO")), QDate(2024, 2, 29));
+    EXPECT_EQ(outro.asString(QStringLiteral("OBS")), QStringLiteral("Entrega à tarde; ligar antes"));
+    EXPECT_EQ(outro.asString(QStringLiteral("HORA")), QStringLiteral("08:30"));
+
+    ds.edit();
+    ds.setValue(QStringLiteral("VALOR"), 99.99);
+    ds.post();
+    EXPECT_DOUBLE_EQ(b.escalar("SELECT VALOR FROM VEN_PEDIDOC WHERE ID = 42").toDouble(), 99.99);
+
+    ds.deleteRecord();
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOC").toInt(), 0);
+    EXPECT_TRUE(ds.isEmpty());
+}
+
+TEST(DataSetTabela, FalhaDoBancoMantemEstadoEDados)
+{
+    Banco b;
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (1, '000001')");
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (2, '000002')");
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    ds.setIndexFieldNames(QStringLiteral("ID"));
+    ds.open();
+
+    // Insert with a number taken: the unique key refuses it.
+    ds.append();
+    ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("000001"));
+    try {
+        ds.post();
+        FAIL() << "gravou número repetido";
+    } catch (const ErroDataSet& e) {
+        EXPECT_FALSE(e.texto().isEmpty());
+    }
+    EXPECT_EQ(ds.state(), EstadoDataSet::Insercao);
+    EXPECT_TRUE(ds.isNull(QStringLiteral("ID"))) << "no key is kept for a row that does not exist";
+    EXPECT_EQ(ds.recordCount(), 2);
+    ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("000003"));
+    ds.post();
+    EXPECT_EQ(ds.recordCount(), 3);
+
+    // Update that breaks the key: stays in edit with the typed value, row unchanged.
+    ds.first();
+    ds.edit();
+    ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("000002"));
+    EXPECT_THROW(ds.post(), ErroDataSet);
+    EXPECT_EQ(ds.state(), EstadoDataSet::Edicao);
+    EXPECT_EQ(ds.asString(QStringLiteral("NUMERO_DO_PEDIDO")), QStringLiteral("000002"));
+    ds.cancel();
+    EXPECT_EQ(ds.asString(QStringLiteral("NUMERO_DO_PEDIDO")), QStringLiteral("000001"));
+    EXPECT_EQ(b.escalar("SELECT NUMERO_DO_PEDIDO FROM VEN_PEDIDOC WHERE ID = 1").toString(), QStringLiteral("000001"));
+
+    // A row deleted meanwhile by someone else: the update reports it instead of "saving".
+    b.executa("DELETE FROM VEN_PEDIDOC WHERE ID = 2");
+    ds.setRecNo(2);
+    ds.edit();
+    ds.setValue(QStringLiteral("VALOR"), 1);
+    EXPECT_THROW(ds.post(), ErroDataSet);
+    EXPECT_EQ(ds.state(), EstadoDataSet::Edicao);
+}
+
+TEST(DataSetTabela, ColunasComEspacoECondicaoComParametros)
+{
+    Banco b;
+    b.executa("CREATE TABLE EST_NOTAEC (\"Numero do Lancamento\" VARCHAR(8), \"Codigo da Empresa\" VARCHAR(4), "
+              "\"Valor Total\" DOUBLE PRECISION)");
+    b.executa("INSERT INTO EST_NOTAEC VALUES ('00000001', '0001', 10)");
+    b.executa("INSERT INTO EST_NOTAEC VALUES ('00000002', '0002', 20)");
+    b.executa("INSERT INTO EST_NOTAEC VALUES ('00000003', '0001', 30)");
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("EST_NOTAEC"));
+    ds.setKeyFields({QStringLiteral("Numero do Lancamento")});
+    // A typed value with a quote is bound, never pasted.
+    ds.setWhere(QStringLiteral("\"Codigo da Empresa\" = ? OR \"Codigo da Empresa\" = ?"),
+                {QStringLiteral("0001"), QStringLiteral("'or'")});
+    ds.setIndexFieldNames(QStringLiteral("Numero do Lancamento"));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 2);
+    ds.last();
+    ds.edit();
+    ds.setValue(QStringLiteral("Valor Total"), 35.5);
+    ds.post();
+    EXPECT_DOUBLE_EQ(b.escalar("SELECT \"Valor Total\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = '00000003'").toDouble(), 35.5);
+    ds.append();
+    ds.setValue(QStringLiteral("Numero do Lancamento"), QStringLiteral("00000004"));
+    ds.setValue(QStringLiteral("Codigo da Empresa"), QStringLiteral("0001"));
+    ds.post();   // no ID column: nothing drawn from a generator
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM EST_NOTAEC").toInt(), 4);
+    ds.first();
+    ds.deleteRecord();
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = '00000001'").toInt(), 0);
+    ds.refresh();
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    // A value longer than the column makes Firebird fail while rows are being fetched:
+    // that is an error, never a partial list passed off as the whole.
+    DataSet longo;
+    longo.setTable(b.conexao.get(), QStringLiteral("EST_NOTAEC"));
+    longo.setWhere(QStringLiteral("\"Codigo da Empresa\" = ? OR \"Codigo da Empresa\" = ?"),
+                   {QStringLiteral("0001"), QStringLiteral("x' OR '1'='1")});
+    EXPECT_THROW(longo.open(), ErroDataSet);
+    EXPECT_FALSE(longo.active());
+}
+
+TEST(DataSetTabela, MestreDetalheRecarregaItensDoPedido)
+{
+    Banco b;
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (1, '000001')");
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (2, '000002')");
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (1, '000001', 2, 'segundo')");
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (2, '000001', 1, 'primeiro')");
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (3, '000002', 1, 'outro')");
+    b.executa("SET GENERATOR GEN_VEN_PEDIDOG_ID TO 3");
+    DataSet cab, itens;
+    cab.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    cab.setIndexFieldNames(QStringLiteral("NUMERO_DO_PEDIDO"));
+    itens.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOG"));
+    itens.setIndexFieldNames(QStringLiteral("ITEM_DO_PEDIDO"));
+    itens.setMaster(&cab, {{QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("NUMERO_DO_PEDIDO")}});
+    cab.open();
+    itens.open();
+    ASSERT_EQ(itens.recordCount(), 2);
+    EXPECT_EQ(itens.asString(QStringLiteral("DESCRICAO")), QStringLiteral("primeiro"));
+    cab.next();
+    ASSERT_EQ(itens.recordCount(), 1);
+    itens.append();
+    itens.setValue(QStringLiteral("ITEM_DO_PEDIDO"), 2);
+    itens.post();
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG WHERE NUMERO_DO_PEDIDO = '000002'").toInt(), 2);
+    EXPECT_EQ(itens.asInteger(QStringLiteral("ID")), 4) << "next value of GEN_VEN_PEDIDOG_ID";
+    EXPECT_EQ(itens.asString(QStringLiteral("NUMERO_DO_PEDIDO")), QStringLiteral("000002"));
+    // A new header without number: no items.
+    cab.append();
+    EXPECT_TRUE(itens.isEmpty());
+    cab.cancel();
+}
+
+TEST(Transacao, ExcecaoDesfazEFimDoEscopoGrava)
+{
+    Banco b;
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOG"));
+    ds.open();
+    try {
+        Transacao t(*b.conexao);
+        ds.append();
+        ds.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("desfeito"));
+        ds.post();
+        t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, DESCRICAO) VALUES (?, ?)"), {100, QStringLiteral("junto")});
+        throw std::runtime_error("falhou no meio");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 0);
+    EXPECT_EQ(Transacao::atual(*b.conexao), nullptr);
+
+    {
+        Transacao t(*b.conexao);
+        t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, DESCRICAO) VALUES (?, ?)"), {1, QStringLiteral("gravado")});
+        {
+            Transacao interna(*b.conexao);   // a savepoint: undone alone
+            t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, DESCRICAO) VALUES (?, ?)"), {2, QStringLiteral("interno")});
+            interna.rollback();
+        }
+    }
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 1);
+
+    {
+        Transacao t(*b.conexao);
+        executaSql(*b.conexao, QStringLiteral("DELETE FROM VEN_PEDIDOG"));
+        t.rollback();
+    }
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 1);
+}
+
+TEST(DataSetConsulta, CarregaSelectComParametros)
+{
+    Banco b;
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (1, '000001', 2, 'segundo')");
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (2, '000001', 1, 'primeiro')");
+    DataSet q;
+    q.setQuery(b.conexao.get(), QStringLiteral("SELECT ITEM_DO_PEDIDO, DESCRICAO FROM VEN_PEDIDOG WHERE NUMERO_DO_PEDIDO = ? ORDER BY 1"),
+               {QStringLiteral("000001")});
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 2);
+    EXPECT_EQ(q.field(0).tipo, TipoCampo::Inteiro);
+    EXPECT_EQ(q.field(1).tamanho, 20);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.asString(QStringLiteral("DESCRICAO")), QStringLiteral("primeiro"));
+}
