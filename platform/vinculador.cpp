@@ -30,10 +30,8 @@ Vinculador::Vinculador(DataSet* ds, QObject* parent) : QObject(parent), m_ds(ds)
     });
     connect(ds, &DataSet::fieldChanged, this, [this](int indice) {
         if (!m_ds) return;
-        const QString nome = m_ds->field(indice).nome;
         for (Vinculo* v : std::as_const(m_vinculos))
             if (v->editor && !v->pendente && m_ds->fieldIndex(v->campo) == indice) mostra(*v);
-        Q_UNUSED(nome);
     });
     connect(ds, &DataSet::updateRecordRequested, this, &Vinculador::atualizaRegistro);
 }
@@ -118,6 +116,14 @@ void Vinculador::desvincula(QWidget* editor)
     for (const auto& c : v->conexoes) QObject::disconnect(c);
     m_vinculos.removeAll(v);
     delete v;
+}
+
+QList<QWidget*> Vinculador::editores() const
+{
+    QList<QWidget*> r;
+    for (const Vinculo* v : m_vinculos)
+        if (v->editor) r << v->editor.data();
+    return r;
 }
 
 void Vinculador::setControlaSomenteLeitura(bool v)

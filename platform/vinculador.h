@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,9 @@ public:
     void atualizaEditores();
     // false: editors' read-only state is left alone (the window manages it).
     void setControlaSomenteLeitura(bool v);
+
+    // The bound editors, in binding order (for helpers that switch a window's editing).
+    QList<QWidget*> editores() const;
 
     // Last error raised by the data set while writing a field; empty when fine.
     const QString& ultimoErro() const { return m_erro; }
