@@ -1,0 +1,173 @@
+#include "pacote.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace importacao {
+
+QStringList pacotesPendentes(const QString& pasta)
+{
+    return QDir(pasta).entryList({QStringLiteral("PCTSN*.arj")}, QDir::Files, QDir::Name);
+}
+
+QStringList argumentosExtrator(const QString& programa, const QString& pacote, const QString& destino)
+{
+    const QString nome = QFileInfo(programa).fileName().toLower();
+    if (nome.startsWith(QLatin1String("7z")) || nome.startsWith(QLatin1String("p7zip")))
+        return {QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-o") + destino, pacote};
+    QString d = destino;
+    if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
+    return {QStringLiteral("e"), QStringLiteral("-y"), pacote, d};
+}
+
+Extracao extraiPacote(const QString& pasta, const QString& pacote, const QString& programa, int limiteMs)
+{
+    Extracao r;
+    const QDir dir(pasta);
+    // The scratch folder lives inside the import folder, so moving its files
+    // in is a rename on the same file system.
+    QTemporaryDir rascunho(dir.filePath(QStringLiteral(".extracao-XXXXXX")));
+    if (!rascunho.isValid()) {
+        r.erro = QStringLiteral("Não foi possível criar a pasta de extração em %1").arg(pasta);
+        return r;
+    }
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(argumentosExtrator(programa, dir.absoluteFilePath(pacote), rascunho.path()));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    if (!p.waitForStarted()) {
+        r.erro = QStringLiteral("Não foi possível executar o extrator %1: %2").arg(programa, p.errorString());
+        return r;
+    }
+    p.closeWriteChannel();   // an extractor asking a question gets end of input, not a hang
+    if (!p.waitForFinished(limiteMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.erro = QStringLiteral("O extrator %1 não terminou em %2 s").arg(programa).arg(limiteMs / 1000);
+        return r;
+    }
+    const QString saida = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        r.erro = QStringLiteral("O extrator %1 terminou com o código %2 ao abrir %3")
+                     .arg(programa).arg(p.exitCode()).arg(pacote);
+        const QStringList ultimas = saida.split(QLatin1Char('\n')).mid(qMax(0, int(saida.count(QLatin1Char('\n'))) - 4));
+        if (!saida.isEmpty()) r.erro += QStringLiteral(": ") + ultimas.join(QLatin1Char(' ')).simplified();
+        return r;
+    }
+    // Only the table files come in; anything else the package holds stays out.
+    const QStringList extraidos = QDir(rascunho.path()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    for (const QString& nome : extraidos) {
+        if (sequenciaTabela(QFileInfo(nome).completeBaseName()) < 0) continue;
+        const QString destino = dir.filePath(nome);
+        QFile::remove(destino);
+        if (!QFile::rename(QDir(rascunho.path()).filePath(nome), destino)) {
+            for (const QString& movido : std::as_const(r.arquivos)) QFile::remove(dir.filePath(movido));
+            r.arquivos.clear();
+            r.erro = QStringLiteral("Não foi possível mover %1 para %2").arg(nome, pasta);
+            return r;
+        }
+        r.arquivos.append(nome);
+    }
+    r.ok = true;
+    return r;
+}
+
+bool marcaImportado(const QString& pasta, const QString& pacote, QString* erro)
+{
+    const QDir dir(pasta);
+    const QString novo = dir.filePath(QStringLiteral("IMPORTADO_") + pacote);
+    QFile::remove(novo);
+    if (!QFile::rename(dir.filePath(pacote), novo)) {
+        if (erro) *erro = QStringLiteral("Não foi possível renomear %1").arg(pacote);
+        return false;
+    }
+    return true;
+}
+
+QString avisoDaListagem(const Listagem& listagem)
+{
+    switch (listagem.situacao) {
+    case SituacaoListagem::Ok:
+        return QString();
+    case SituacaoListagem::SemArquivos:
+        return QStringLiteral("Não existem dados para serem importados!");
+    case SituacaoListagem::OutraEmpresa:
+        return QStringLiteral("Os arquivos selecionados não pertencem à Empresa do sistema!");
+    case SituacaoListagem::ErroLeitura:
+        return listagem.erro;
+    }
+    return QString();
+}
+
+ImportadorPacotes::ImportadorPacotes(Importador& importador, SaidaImportacao* saida)
+    : m_importador(importador), m_saida(saida)
+{
+}
+
+ResumoPacotes ImportadorPacotes::executa(const QString& pasta, const QString& programa, const QString& cnpjEmpresa)
+{
+    ResumoPacotes resumo;
+    const QStringList pacotes = pacotesPendentes(pasta);
+    resumo.encontrados = static_cast<int>(pacotes.size());
+    auto rotulo = [this](const QString& t) { if (aoRotulo) aoRotulo(t); };
+    auto aviso = [this](const QString& t) { if (aoAviso) aoAviso(t); };
+    if (pacotes.isEmpty()) {
+        aviso(QStringLiteral("Não existem Pacotes para importar !"));
+        return resumo;
+    }
+    m_importador.setSaida(m_saida);
+    m_importador.setAbortar(abortar);
+    for (qsizetype i = 0; i < pacotes.size(); ++i) {
+        const QString& pacote = pacotes[i];
+        rotulo(QStringLiteral("Importando Pacote %1 de %2").arg(i + 1).arg(pacotes.size()));
+        const Extracao ext = extraiPacote(pasta, pacote, programa);
+        if (!ext.ok) {
+            ++resumo.falhasExtracao;
+            if (m_saida) {
+                m_saida->textoColorido({QStringLiteral("Erro:"), QStringLiteral("Pacote %1 não foi extraído").arg(pacote)},
+                                       {corErro(), corPadrao()});
+                m_saida->textoColorido({ext.erro.simplified()}, {corErro()});
+                m_saida->linha();
+            }
+            continue;
+        }
+        const Listagem listagem = listaArquivos(pasta, cnpjEmpresa, &ext.arquivos);
+        if (listagem.situacao != SituacaoListagem::Ok || listagem.arquivos.empty()) {
+            resumo.recusados = true;
+            const QString a = avisoDaListagem(listagem);
+            aviso(a.isEmpty() ? QStringLiteral("Nenhum arquivo foi selecionado !") : a);
+            for (const QString& nome : ext.arquivos) QFile::remove(QDir(pasta).filePath(nome));
+            continue;
+        }
+        const ResumoImportacao r = m_importador.importa(listagem.arquivos,
+                                                        QStringLiteral("Importação do Pacote ") + pacote,
+                                                        QStringLiteral("Importação Concluída !"));
+        resumo.tabelasComErro += r.falhas;
+        // Only this package's table files go; acknowledgement and send files stay.
+        for (const QString& nome : ext.arquivos) QFile::remove(QDir(pasta).filePath(nome));
+        if (r.abortada) {
+            resumo.abortada = true;
+            rotulo(QStringLiteral("Importação Cancelada !"));
+            break;
+        }
+        QString erro;
+        if (marcaImportado(pasta, pacote, &erro)) {
+            ++resumo.importados;
+        } else if (m_saida) {
+            m_saida->textoColorido({QStringLiteral("Erro:"), erro}, {corErro(), corPadrao()});
+        }
+        rotulo(QStringLiteral("Importação Concluída !"));
+        if (abortar && abortar()) {
+            resumo.abortada = true;
+            rotulo(QStringLiteral("Importação Cancelada !"));
+            break;
+        }
+    }
+    return resumo;
+}
+
+} // namespace importacao
