@@ -1,0 +1,87 @@
+#include "nota_trabalho.h"
+
+#include "controller.h"
+#include "daobde.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "modelo.h"
+
+namespace nidral {
+
+namespace {
+
+TTabelas tabelaDe(NotaTrabalho::Buffer b)
+{
+    switch (b) {
+    case NotaTrabalho::CidadesCadastrar:
+    case NotaTrabalho::CidadesConhecidas: return ttbCAD_CIDADES;
+    case NotaTrabalho::Estado: return ttbVEN_ESTADOS;
+    case NotaTrabalho::Pais: return ttbCAD_PAISES;
+    case NotaTrabalho::Ncm: return ttbEST_NCM;
+    case NotaTrabalho::Cest: return ttbEST_CEST;
+    case NotaTrabalho::EmitenteCadastrar: return ttbCAD_DESTINAT;
+    case NotaTrabalho::NotaEC: return ttbEST_NOTAEC;
+    case NotaTrabalho::NotaEI: return ttbEST_NOTAEI;
+    case NotaTrabalho::NotaECP: return ttbEST_NOTAECP;
+    case NotaTrabalho::NotaECV: return ttbEST_NOTAECV;
+    case NotaTrabalho::NotaER: return ttbEST_NOTAER;
+    case NotaTrabalho::NotaEIA: return ttbEST_NOTAEIA;
+    case NotaTrabalho::INEC: return ttbEST_INEC;
+    case NotaTrabalho::INEI: return ttbEST_INEI;
+    case NotaTrabalho::INECP: return ttbEST_INECP;
+    case NotaTrabalho::INECV: return ttbEST_INECV;
+    case NotaTrabalho::INER: return ttbEST_INER;
+    case NotaTrabalho::INEIA: return ttbEST_INEIA;
+    case NotaTrabalho::TotalBuffers: break;
+    }
+    return ttbEST_NOTAEC;
+}
+
+} // namespace
+
+NotaTrabalho::NotaTrabalho(TDM_BDE& dm)
+    : m_dm(dm)
+{
+    recria();
+}
+
+NotaTrabalho::~NotaTrabalho() = default;
+
+TTabelas NotaTrabalho::tabela(Buffer b) const { return tabelaDe(b); }
+
+void NotaTrabalho::recria()
+{
+    for (int i = 0; i < TotalBuffers; ++i) {
+        m_ctrl[i].reset();
+        const TTabelas t = tabelaDe(Buffer(i));
+        m_ctrl[i] = std::make_unique<TBaseController>(std::make_unique<TDaoBDE>(m_dm, DiretorioDaTabela(t), t));
+    }
+    TDaoBDE& ei = dao(NotaEI);
+    ei.AddFieldString(QStringLiteral("Codigo_do_Item_Nota"), 15);
+    ei.AddFieldString(QStringLiteral("Descricao_do_Item_Nota"), 50);
+    ei.AddFieldFloat(QStringLiteral("Custo_Unitario"));
+    ei.AddFieldBoolean(QStringLiteral("ATUALIZA_TBPRITE"));
+    ei.AddFieldString(QStringLiteral("Tributacao_de_ISSQN_Aux"), 1);
+    ei.AddFieldString(QStringLiteral("PIS_CST_Aux"), 1);
+    ei.AddFieldString(QStringLiteral("COFINS_CST_Aux"), 1);
+    ei.AddFieldString(QStringLiteral("Descricao_Tabela_Preco"), 70);
+    ei.AddFieldString(QStringLiteral("Referencia"), 70);
+    ei.AddFieldString(QStringLiteral("CD_Barras_Item_Nota"), 25);
+    ei.AddFieldString(QStringLiteral("CD_Barras_Item_CAD"), 25);
+    for (auto& c : m_ctrl) {
+        DataSet& ds = c->Dao()->cdsTabela();
+        if (!ds.active())
+            ds.open();
+    }
+    FEmitente.reset();
+    FTemST = false;
+    Info_Adicional.clear();
+    Informa_Rateio = QStringLiteral("2");
+    FVSD_I_TX_ICMS_SAIDA = 0;
+    FVSD_I_RD_ICMS_SAIDA = 0;
+}
+
+DataSet& NotaTrabalho::buffer(Buffer b) { return m_ctrl[b]->Dao()->cdsTabela(); }
+TDaoBDE& NotaTrabalho::dao(Buffer b) { return *m_ctrl[b]->Dao(); }
+
+} // namespace nidral

@@ -1,0 +1,71 @@
+#pragma once
+
+// The working note: the record buffers of the entry-note tables (columns
+// learned from the back office's tables, plus the working columns of
+// NotaEI) and the buffers of the registrations still pending. Each load
+// recreates them all, so nothing of an earlier document survives.
+
+#include "catalogo.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+class DataSet;
+class TBaseController;
+class TClasseBase;
+class TDaoBDE;
+class TDM_BDE;
+
+namespace nidral {
+
+// What the buttons that start a load set.
+struct ModoImportacao {
+    bool cte = false;
+    QString rotulo;              // "NF-e", "CT-e", "NF-e Conferência"; empty at start-up
+    bool conferencia = false;
+
+    static ModoImportacao NFe() { return {false, QStringLiteral("NF-e"), false}; }
+    static ModoImportacao CTe() { return {true, QStringLiteral("CT-e"), false}; }
+    static ModoImportacao Conferencia() { return {false, QStringLiteral("NF-e Conferência"), true}; }
+};
+
+class NotaTrabalho {
+public:
+    // Every buffer, in the order a load recreates them.
+    enum Buffer {
+        CidadesCadastrar, CidadesConhecidas, Estado, Pais, Ncm, Cest, EmitenteCadastrar,
+        NotaEC, NotaEI, NotaECP, NotaECV, NotaER, NotaEIA,
+        INEC, INEI, INECP, INECV, INER, INEIA,
+        TotalBuffers
+    };
+
+    explicit NotaTrabalho(TDM_BDE& dm);
+    ~NotaTrabalho();
+    NotaTrabalho(const NotaTrabalho&) = delete;
+    NotaTrabalho& operator=(const NotaTrabalho&) = delete;
+
+    // Frees and recreates every controller, adds the working columns to
+    // NotaEI, and clears the note's state (emitter, ST flag, information).
+    void recria();
+
+    DataSet& buffer(Buffer b);
+    TDaoBDE& dao(Buffer b);
+    TTabelas tabela(Buffer b) const;
+
+    // State that travels with the note.
+    std::unique_ptr<TClasseBase> FEmitente;   // the emitter's CAD_DESTINAT record, when registered
+    bool FTemST = false;
+    QString FRegimeTributario;
+    QString Info_Adicional;
+    QString Informa_Rateio = QStringLiteral("2");
+    double FVSD_I_TX_ICMS_SAIDA = 0;
+    double FVSD_I_RD_ICMS_SAIDA = 0;
+    bool FImportando = false;
+
+private:
+    TDM_BDE& m_dm;
+    std::array<std::unique_ptr<TBaseController>, TotalBuffers> m_ctrl;
+};
+
+} // namespace nidral

@@ -1,0 +1,73 @@
+#include "textos_carga.h"
+
+namespace nidral {
+
+static QString soDigitos(const QString& s)
+{
+    QString r;
+    for (QChar c : s)
+        if (c.isDigit() && c.unicode() < 128)
+            r += c;
+    return r;
+}
+
+QString mascaraCnpj(const QString& documento)
+{
+    const QString d = soDigitos(documento);
+    if (d.size() > 13)
+        return d.left(2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('.') + d.mid(5, 3) + QLatin1Char('/')
+            + d.mid(8, 4) + QLatin1Char('-') + d.mid(12);
+    if (d.isEmpty())
+        return {};
+    if (d.size() <= 11) {
+        const QString p = d.rightJustified(11, QLatin1Char('0'));
+        return p.left(3) + QLatin1Char('.') + p.mid(3, 3) + QLatin1Char('.') + p.mid(6, 3) + QLatin1Char('-')
+            + p.mid(9, 2);
+    }
+    return d;
+}
+
+QString mascaraCep(const QString& cep)
+{
+    const QString d = soDigitos(cep).rightJustified(8, QLatin1Char('0'));
+    return d.left(2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('-') + d.mid(5);
+}
+
+QDate proximoDiaUtil(const QDate& d)
+{
+    if (!d.isValid())
+        return d;
+    if (d.dayOfWeek() == 6)
+        return d.addDays(2);
+    if (d.dayOfWeek() == 7)
+        return d.addDays(1);
+    return d;
+}
+
+QString zerosEsquerda(const QString& texto, int largura)
+{
+    return texto.size() >= largura ? texto : texto.rightJustified(largura, QLatin1Char('0'));
+}
+
+QString classeCSTPisCofins(const QString& cst)
+{
+    bool ok = false;
+    const int n = cst.trimmed().toInt(&ok);
+    if (!ok)
+        return {};
+    if ((n >= 50 && n <= 56) || (n >= 60 && n <= 67) || n == 70 || n == 73 || n == 75 || n == 98 || n == 99)
+        return QStringLiteral("C");
+    if (n == 71 || n == 72 || n == 74)
+        return QStringLiteral("N");
+    return {};
+}
+
+QString codigoBarras(const QString& cEAN)
+{
+    const QString t = cEAN.trimmed();
+    if (t.compare(QLatin1String("SEM GTIN"), Qt::CaseInsensitive) == 0)
+        return {};
+    return t;
+}
+
+} // namespace nidral
