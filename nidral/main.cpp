@@ -1,15 +1,103 @@
+// Nidral: the fiscal-document importer. Without options it opens the program;
+// command-line modes run unattended, one function each.
+#include "aplicacao.h"
+#include "dm_bde.h"
 #include "fbconexao.h"
+#include "mensagens.h"
+#include "retaguarda.h"
+#include "variante.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QByteArray>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+QTextStream& saida()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+// nidral --criar-retaguarda <pasta> [--demo]
+int modoCriarRetaguarda(const QStringList& args)
+{
+    const int i = args.indexOf(QStringLiteral("--criar-retaguarda"));
+    if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--"))) {
+        saida() << "Uso: nidral --criar-retaguarda <pasta> [--demo]\n";
+        return 2;
+    }
+    const QString raiz = args[i + 1];
+    FbParametros p;
+    credenciaisRetaguarda(p, DiretorioAplicacao());
+    QString erro;
+    if (!criaRetaguarda(raiz, p, &erro)) {
+        saida() << erro << "\n";
+        return 1;
+    }
+    if (args.contains(QStringLiteral("--demo"))) {
+        p.banco = bancoDaRaiz(raiz);
+        TDM_BDE dm(p);
+        if (!dm.sessaoAberta()) {
+            saida() << dm.erroSessao() << "\n";
+            return 1;
+        }
+        try {
+            preencheDemo(dm);
+        } catch (const std::exception& e) {
+            saida() << "Demonstração não gravada: " << QString::fromUtf8(e.what()) << "\n";
+            return 1;
+        }
+    }
+    saida() << "Retaguarda criada em " << bancoDaRaiz(raiz) << "\n";
+    return 0;
+}
+
+// The program's window. The main screen of the importer is not built yet: the frame
+// says so and offers nothing that would pretend to work.
+int modoJanela(QApplication& app, const QStringList& args)
+{
+    TDM_BDE dm(args);
+    QMainWindow janela;
+    janela.setWindowTitle(QStringLiteral("Nidral"));
+    auto* aviso = new QLabel(QStringLiteral("A tela principal do Nidral ainda não está disponível."), &janela);
+    aviso->setAlignment(Qt::AlignCenter);
+    janela.setCentralWidget(aviso);
+    janela.resize(640, 240);
+    janela.show();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     iniciaLocalidade();
+    // Unattended modes need no display.
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nidral"));
     QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
-    QMessageBox::information(nullptr, QStringLiteral("Nidral"),
-                             QStringLiteral("Nidral em construção."));
-    return 0;
+    definePastaPrograma("NIDRAL_HOME");
+    defineVarianteProcesso(Variante::Nidral);
+
+    const QStringList args = app.arguments().mid(1);
+    // One function per unattended mode; the first option found selects it.
+    const std::map<QString, std::function<int(const QStringList&)>> modos = {
+        {QStringLiteral("--criar-retaguarda"), modoCriarRetaguarda},
+    };
+    for (const auto& [opcao, modo] : modos) {
+        if (args.contains(opcao)) {
+            TMensagens::defineModo(TMensagens::Modo::Lote);
+            return modo(args);
+        }
+    }
+    return modoJanela(app, args);
 }

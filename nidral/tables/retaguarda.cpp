@@ -1,0 +1,308 @@
+#include "retaguarda.h"
+
+#include "daobde.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "fbconexao.h"
+#include "modelo.h"
+#include "transacao.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+#include <map>
+
+namespace {
+
+QString tipoSql(const InfoCampo& c)
+{
+    switch (c.tipo) {
+    case TipoCampoModelo::String: return QStringLiteral("VARCHAR(%1)").arg(c.largura);
+    case TipoCampoModelo::Currency: return QStringLiteral("NUMERIC(18,4)");
+    case TipoCampoModelo::TDateTime: return QStringLiteral("DATE");
+    case TipoCampoModelo::Integer: return QStringLiteral("INTEGER");
+    }
+    return {};
+}
+
+} // namespace
+
+QString comandoCriacaoTabela(const QString& identificador)
+{
+    const InfoClasse* c = ClasseRegistro::instancia().find(QLatin1Char('T') + identificador);
+    if (!c) return {};
+    QStringList colunas, chave;
+    for (int i = 0; i < c->numeroCampos; ++i) {
+        const InfoCampo& f = c->campos[i];
+        QString linha = QLatin1Char('"') + f.atributo.Name + QStringLiteral("\" ") + tipoSql(f);
+        if (f.chaveRetaguarda) {
+            linha += QStringLiteral(" NOT NULL");
+            chave << QLatin1Char('"') + f.atributo.Name + QLatin1Char('"');
+        }
+        colunas << linha;
+    }
+    if (!chave.isEmpty()) colunas << QStringLiteral("PRIMARY KEY (") + chave.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("CREATE TABLE ") + identificador + QStringLiteral(" (\n  ")
+        + colunas.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+}
+
+QStringList comandosTabelasAuxiliares()
+{
+    return {QStringLiteral("CREATE TABLE CAD_SYSTABLE (\n  \"Codigo do Cliente\" VARCHAR(4)\n)")};
+}
+
+bool criaRetaguarda(const QString& raiz, const FbParametros& credenciais, QString* erro)
+{
+    const QString arquivo = bancoDaRaiz(raiz);
+    if (QFileInfo::exists(arquivo)) {
+        if (erro) *erro = QStringLiteral("A retaguarda já existe e não será sobrescrita: ") + arquivo;
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath())) {
+        if (erro) *erro = QStringLiteral("Não foi possível criar a pasta ") + QFileInfo(arquivo).absolutePath();
+        return false;
+    }
+    FbParametros p = credenciais;
+    p.servidor.clear();
+    p.banco = QFileInfo(arquivo).absoluteFilePath();
+    if (!FbConexao::criarBanco(p, 8192, QStringLiteral("WIN1252"), erro)) return false;
+    FbConexao con(QStringLiteral("nidral_criacao"));
+    if (!con.abrir(p, erro)) return false;
+    QStringList comandos;
+    for (const InfoClasse* c : ClasseRegistro::instancia().classes())
+        comandos << comandoCriacaoTabela(IdentificadorTabela(c->tabela));
+    comandos << comandosTabelasAuxiliares();
+    for (const QString& sql : std::as_const(comandos)) {
+        QSqlQuery q(con.db());
+        if (!q.exec(sql)) {
+            if (erro) *erro = sql.section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(": ") + q.lastError().text();
+            con.fechar();
+            QFile::remove(p.banco);
+            return false;
+        }
+    }
+    con.fechar();
+    return true;
+}
+
+namespace {
+
+// Writes demo rows through the access layer, one access object per table.
+class Semeador {
+public:
+    explicit Semeador(TDM_BDE& dm) : m_dm(dm) {}
+
+    void insere(TTabelas t, const QVariantMap& valores)
+    {
+        auto& dao = m_daos[t];
+        if (!dao) dao = std::make_unique<TDaoBDE>(m_dm, DiretorioDaTabela(t), t);
+        const InfoClasse* c = ClasseRegistro::instancia().find(QLatin1Char('T') + IdentificadorTabela(t));
+        auto obj = ClasseRegistro::create(*c);
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            if (!obj->setValor(it.key(), it.value()))
+                throw ErroDataSet(QStringLiteral("Campo desconhecido em ") + IdentificadorTabela(t) + QStringLiteral(": ") + it.key());
+        if (!dao->Inserir(*obj)) throw ErroDataSet(QStringLiteral("Falha ao gravar em ") + IdentificadorTabela(t));
+    }
+
+private:
+    TDM_BDE& m_dm;
+    std::map<int, std::unique_ptr<TDaoBDE>> m_daos;
+};
+
+} // namespace
+
+void preencheDemo(TDM_BDE& dm)
+{
+    Transacao tr(dm.conexao());
+    Semeador s(dm);
+    const QDate hoje = QDate::currentDate();
+    using M = QVariantMap;
+
+    // Installation and partner-code ranges.
+    {
+        QSqlQuery q = tr.query();
+        q.prepare(QStringLiteral("INSERT INTO CAD_SYSTABLE (\"Codigo do Cliente\") VALUES (?)"));
+        q.addBindValue(QStringLiteral("0999"));
+        if (!q.exec()) throw ErroDataSet(q.lastError().text());
+    }
+    s.insere(ttbCAD_P_DEST, M{{"Utiliza_CGC_Cliente", "N"}, {"Utiliza_CGC_Fornecedor", "N"}, {"Reutiliza_Cod", "S"},
+                              {"Cliente_Inicial", "0001"}, {"Cliente_Final", "4999"},
+                              {"Fornecedor_Inicial", "5000"}, {"Fornecedor_Final", "5999"},
+                              {"Outros_Inicial", "6000"}, {"Outros_Final", "6999"}, {"Utiliza_Autorizacao", "N"}});
+
+    // Geography.
+    s.insere(ttbCAD_PAISES, M{{"Pais", "BRASIL"}, {"Sigla_Pais", "BR"}, {"Codigo_Pais", 1058}});
+    struct Uf { const char* uf; const char* nome; double aliq; double interna; int codigo; };
+    for (const Uf& u : {Uf{"SP", "SAO PAULO", 12, 18, 35}, Uf{"MG", "MINAS GERAIS", 12, 18, 31},
+                        Uf{"RS", "RIO GRANDE DO SUL", 12, 17, 43}, Uf{"RJ", "RIO DE JANEIRO", 12, 20, 33}})
+        s.insere(ttbVEN_ESTADOS, M{{"UF", u.uf}, {"Descricao", u.nome}, {"Aliquota_de_ICMS", u.aliq},
+                                   {"Aliquota_de_ICMS_Interna", u.interna}, {"Codigo_UF", u.codigo}});
+    struct Cid { const char* nome; const char* uf; double codigo; int codUf; };
+    for (const Cid& c : {Cid{"SÃO JOÃO DA BOA VISTA", "SP", 3549102, 35}, Cid{"SAO PAULO", "SP", 3550308, 35},
+                         Cid{"BELO HORIZONTE", "MG", 3106200, 31}, Cid{"PORTO ALEGRE", "RS", 4314902, 43}})
+        s.insere(ttbCAD_CIDADES, M{{"Cidade", c.nome}, {"UF", c.uf}, {"Pais", "BRASIL"}, {"Codigo_Cidade", c.codigo},
+                                   {"Codigo_UF", c.codUf}, {"Codigo_Pais", 1058}});
+
+    // Companies: the buyers of the sample notes.
+    s.insere(ttbCAD_EMPRESAS, M{{"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
+                                {"Razao_Social_Empresa", "DANIELA - ME"}, {"Endereco_Empresa", "RUA DOS INCONFIDENTES, 100"},
+                                {"Bairro_Empresa", "CENTRO"}, {"CEP_Empresa", "30.140-120"}, {"Cidade_Empresa", "BELO HORIZONTE"},
+                                {"UF_Empresa", "MG"}, {"CGC_Empresa", "97.493.746/0001-16"}, {"IE_Empresa", "0012345670088"},
+                                {"Telefone_Empresa", "(31) 3222-1000"}, {"Tipo_da_Empresa", "M"}, {"Padrao_do_Sistema", "S"}});
+    s.insere(ttbCAD_EMPRESAS, M{{"Codigo_da_Empresa", "0002"}, {"Nome_Fantasia_Empresa", "FULANO DESTINATARIO"},
+                                {"Razao_Social_Empresa", "FULANO DESTINATARIO LTDA. - ME"}, {"Endereco_Empresa", "AV. IPIRANGA, 2000"},
+                                {"Bairro_Empresa", "AZENHA"}, {"CEP_Empresa", "90.160-093"}, {"Cidade_Empresa", "PORTO ALEGRE"},
+                                {"UF_Empresa", "RS"}, {"CGC_Empresa", "96.274.637/0001-45"}, {"IE_Empresa", "0960012345"},
+                                {"Tipo_da_Empresa", "M"}, {"Padrao_do_Sistema", "N"}});
+    for (const char* emp : {"0001", "0002"})
+        s.insere(ttbEST_P_ENTRA, M{{"Codigo_Empresa", emp}, {"Atualiza_Tabela_Preco", "S"}, {"Subtrai_ICMS_CustoEntrada", "S"},
+                                   {"Subtrai_ICMS_BC_PrVenda", "N"}, {"Tabela_Preco", "0001"}, {"Atualiza_Caixa_Banco", "S"},
+                                   {"Atualiza_Contas_Pagar", "S"}, {"Calcular_COFINS_Lucrativ", "N"}, {"Taxa_COFINS", 7.6},
+                                   {"Taxa_Lucratividade", 30.0}, {"Codigo_Conta_Caixa", "0001"}, {"Utiliza_COFINS_DBCR", "N"},
+                                   {"Controla_Pecas_Item", "N"}, {"Subtrai_COFINS_CustoEntra", "S"},
+                                   {"Subtrai_PIS_CustoEntrada", "S"}, {"Taxa_PIS", 1.65}, {"Acresce_DifAliq_Custo", "N"},
+                                   {"Utiliza_Transferencia", "N"}});
+    s.insere(ttbEST_P_REQUIS, M{{"Codigo_Empresa", "0001"}, {"Bloqueia_Estoque_Negativo", "N"},
+                                {"Explosao_Materia_Prima", "N"}, {"Cor_Tecido", "N"}});
+
+    // Suppliers: emitters of sample notes (their CNPJ in the mask the loaders search by).
+    struct Forn { const char* cod; const char* fant; const char* razao; const char* cnpj; const char* ie;
+                  const char* end; const char* bairro; const char* cep; const char* cidade; const char* uf; };
+    for (const Forn& f : {Forn{"5000", "ALIMENTOS SAUDAVEIS", "ALIMENTOS LTDA.", "34.128.745/0001-52", "803879214167",
+                               "RUA DAS PALMEIRAS, 50", "CENTRO", "13.877-123", "SÃO JOÃO DA BOA VISTA", "SP"},
+                          Forn{"5001", "FULANO & DE TAL", "FULANO & DE TAL LTDA", "90.954.334/0001-97", "345622140115",
+                               "RUA DA MOOCA, 1000", "MOOCA", "03.210-001", "SAO PAULO", "SP"},
+                          Forn{"5002", "CUNHADO DIESEL", "CUNHADO DIESEL LTDA", "26.972.743/0001-17", "9074094659",
+                               "RODOVIA BR 158, KM 1", "JARDIM AEROPORTO", "87.308-434", "CAMPO MOURAO", "PR"}})
+        s.insere(ttbCAD_DESTINAT, M{{"Codigo", f.cod}, {"Tipo", "F"}, {"Nome_Fantasia_EmitDest", f.fant},
+                                    {"Razao_Social", f.razao}, {"Endereco", f.end}, {"Bairro", f.bairro}, {"CEP", f.cep},
+                                    {"Cidade", f.cidade}, {"UF", f.uf}, {"CGC", f.cnpj}, {"IE", f.ie}, {"Tipo_Pessoa", "JURIDICA"},
+                                    {"Consumidor_Final", "N"}, {"Data_Cadastro", hoje}, {"Inativo", "N"}, {"Pais", "BRASIL"},
+                                    {"Codigo_Plano_Conta", "2.01.001"}, {"Descricao_Plano_Conta", "COMPRAS DE MERCADORIAS"},
+                                    {"Codigo_CCusto", "001"}, {"Descricao_CCusto", "ADMINISTRATIVO"}, {"Regime_Tributario", "3"}});
+    // A customer, so partner codes exist in two ranges.
+    s.insere(ttbCAD_DESTINAT, M{{"Codigo", "0001"}, {"Tipo", "C"}, {"Nome_Fantasia_EmitDest", "MERCADO BOM PRECO"},
+                                {"Razao_Social", "MERCADO BOM PRECO LTDA"}, {"Cidade", "BELO HORIZONTE"}, {"UF", "MG"},
+                                {"CGC", "11.222.333/0001-81"}, {"Tipo_Pessoa", "JURIDICA"}, {"Inativo", "N"}, {"Pais", "BRASIL"}});
+
+    // Fiscal registers.
+    struct Cfo { const char* cod; const char* desc; };
+    for (const Cfo& c : {Cfo{"1102", "COMPRA PARA COMERCIALIZACAO"}, Cfo{"2102", "COMPRA PARA COMERCIALIZACAO"},
+                         Cfo{"1403", "COMPRA PARA COMERCIALIZACAO EM OPERACAO COM MERCADORIA SUJEITA A ST"},
+                         Cfo{"2403", "COMPRA PARA COMERCIALIZACAO EM OPERACAO COM MERCADORIA SUJEITA A ST"},
+                         Cfo{"1353", "AQUISICAO DE SERVICO DE TRANSPORTE POR ESTABELECIMENTO COMERCIAL"},
+                         Cfo{"2353", "AQUISICAO DE SERVICO DE TRANSPORTE POR ESTABELECIMENTO COMERCIAL"},
+                         Cfo{"1556", "COMPRA DE MATERIAL PARA USO OU CONSUMO"}, Cfo{"2556", "COMPRA DE MATERIAL PARA USO OU CONSUMO"},
+                         Cfo{"5102", "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"}, Cfo{"6102", "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"},
+                         Cfo{"5405", "VENDA DE MERCADORIA SUJEITA A ST"}, Cfo{"6403", "VENDA DE MERCADORIA SUJEITA A ST"}})
+        s.insere(ttbCAD_CFO, M{{"Codigo_Fiscal_de_Operacao", c.cod}, {"Descricao_do_CFO", c.desc},
+                               {"Estrutura_CFOP", QString::fromLatin1(c.cod).left(1) + QLatin1Char('.') + QString::fromLatin1(c.cod).mid(1)}});
+    struct Un { const char* sigla; const char* desc; };
+    for (const Un& u : {Un{"UN", "UNIDADE"}, Un{"PC", "PECA"}, Un{"LT", "LITRO"}, Un{"KG", "QUILOGRAMA"}, Un{"CX", "CAIXA"}})
+        s.insere(ttbEST_UNIDADES, M{{"Sigla_da_Unidade", u.sigla}, {"Descricao_da_Unidade", u.desc}});
+    struct Ncm { const char* ncm; const char* desc; };
+    for (const Ncm& n : {Ncm{"19041000", "PRODUTOS A BASE DE CEREAIS"}, Ncm{"11041200", "GRAOS ESMAGADOS DE AVEIA"},
+                         Ncm{"76151000", "ARTEFATOS DE USO DOMESTICO DE ALUMINIO"}, Ncm{"27101921", "OLEO DIESEL"}})
+        s.insere(ttbEST_NCM, M{{"NCM", n.ncm}, {"Descricao_NCM", n.desc}, {"PIS_CST", "50"}, {"PIS_Aliquota", 1.65},
+                               {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
+    s.insere(ttbEST_CEST, M{{"CEST", "0600600"}, {"Descricao_CEST", "OLEO DIESEL"}});
+
+    // Items with barcodes, supplier links, complements and prices.
+    struct Item { const char* cod; const char* desc; const char* un; const char* ncm; const char* barras;
+                  const char* forn; const char* codForn; double preco; };
+    for (const Item& i : {Item{"000001", "GRANOLA TRADICIONAL 800G", "UN", "19041000", "7897846900945", "5000", "1094", 24.90},
+                          Item{"000002", "AVEIA EM FLOCOS FINOS 500G", "UN", "11041200", "7897846900181", "5000", "1018", 9.90},
+                          Item{"000003", "FRIGIDEIRA GRAN CHEF 30 ARTISTIC", "PC", "76151000", "7896554414799", "5001", "134530", 129.00},
+                          Item{"000004", "OLEO DIESEL B S500", "LT", "27101921", "", "5002", "00012", 6.29},
+                          Item{"000005", "FRETE", "UN", "", "", "", "", 0}}) {
+        s.insere(ttbEST_ITENS, M{{"Codigo_do_Item", i.cod}, {"Descricao_do_Item", i.desc}, {"Unidade_Fiscal", i.un},
+                                 {"Unidade_Interna", i.un}, {"Unidade_Entrada", i.un}, {"Fator_de_Conversao", 1.0},
+                                 {"Tipo_do_Item", QString::fromLatin1(i.cod) == QLatin1String("000005") ? "F" : "M"},
+                                 {"Tributacao_de_ICMS", "D"}, {"Aliquota_de_ICMS", 18.0}, {"Tributacao_de_IPI", "N"},
+                                 {"Tributacao_de_ISSQN", "N"}, {"Tipo_Tributacao", "000"}, {"Codigo_de_Barras", i.barras},
+                                 {"Codigo_Fornecedor", i.codForn}, {"NCM", i.ncm}, {"Inativo", "N"}, {"Data_Cadastro", hoje},
+                                 {"Referencia", i.codForn}, {"IPI_CST", "49"}, {"PIS_CST", "50"}, {"PIS_Aliquota", 1.65},
+                                 {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}, {"CSOSN", "900"}, {"Pais", "BRASIL"}});
+        if (*i.barras)
+            s.insere(ttbEST_ITEN_BAR, M{{"Codigo_de_Barras", i.barras}, {"Tipo_Codigo_Barras", "E"},
+                                        {"Codigo_do_Item", i.cod}, {"Inativo", "N"}});
+        if (*i.forn)
+            s.insere(ttbEST_FORNPROD, M{{"Codigo", i.forn}, {"Codigo_Fornecedor", i.codForn}, {"Codigo_do_Item", i.cod},
+                                        {"Descricao_do_Item", i.desc}, {"Unidade_Entrada", i.un}, {"Tributacao_de_IPI", "N"},
+                                        {"Tributacao_de_ICMS", "D"}, {"Aliquota_de_ICMS", 12.0}, {"Fator_de_Conversao", 1.0},
+                                        {"CFO", "2102"}, {"Tipo_Tributacao", "000"}, {"IPI_CST", "49"}, {"PIS_CST", "50"},
+                                        {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
+        if (i.preco > 0)
+            s.insere(ttbVEN_TBPRITE, M{{"Codigo_da_Tabela", "0001"}, {"Codigo_do_Item", i.cod}, {"Tipo_do_Item", "M"},
+                                       {"Descricao_do_Item", i.desc}, {"Unidade_Fiscal", i.un}, {"Preco_Unitario", i.preco},
+                                       {"Data_Ultimo_Reajuste", hoje.addMonths(-1)}, {"Em_Promocao", "N"}, {"Valor_Base", i.preco}});
+    }
+    s.insere(ttbEST_ITEN_COM, M{{"Edita_Descricao_do_Item", "N"}, {"Indice_Preco_de_Venda", 1.8}, {"Situacao", "A"},
+                                {"Fracionado", "N"}, {"Composto", "N"}, {"Peso_Variavel", "N"}, {"Genero", "0"}});
+    s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0001"}, {"Descricao_da_Tabela", "TABELA VAREJO"}, {"Ativa", "S"}});
+    s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0002"}, {"Descricao_da_Tabela", "TABELA ATACADO"}, {"Ativa", "S"}});
+
+    // Accounts, plans of accounts, cost centres, histories.
+    s.insere(ttbCOR_CONTA, M{{"Codigo_da_Conta", "0001"}, {"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
+                             {"Tipo_da_Conta", "X"}, {"Descricao_da_Conta", "CAIXA GERAL"}});
+    s.insere(ttbCOR_CONTA, M{{"Codigo_da_Conta", "0002"}, {"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
+                             {"Tipo_da_Conta", "C"}, {"Descricao_da_Conta", "BANCO DO BRASIL"}, {"Nome_do_Banco", "BANCO DO BRASIL"},
+                             {"Numero_da_Conta", "12345-6"}, {"Numero_do_Banco", "001"}});
+    s.insere(ttbCOR_CONTA, M{{"Codigo_da_Conta", "0003"}, {"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
+                             {"Tipo_da_Conta", "A"}, {"Descricao_da_Conta", "APLICACAO CDB"}});
+    struct Plano { const char* cod; const char* desc; const char* tipo; };
+    for (const Plano& p : {Plano{"1", "RECEITAS", "S"}, Plano{"2", "DESPESAS", "S"}, Plano{"2.01.001", "COMPRAS DE MERCADORIAS", "A"},
+                           Plano{"2.01.002", "FRETES SOBRE COMPRAS", "A"}, Plano{"2.02.001", "MATERIAL DE CONSUMO", "A"}})
+        s.insere(ttbCOR_PLCONTAS, M{{"Codigo_Plano_Conta", p.cod}, {"Descricao_Plano_Conta", p.desc}, {"Tipo_de_Conta", p.tipo}});
+    for (const Plano& c : {Plano{"001", "ADMINISTRATIVO", "A"}, Plano{"002", "COMERCIAL", "A"}, Plano{"900", "GERAL", "S"}})
+        s.insere(ttbCOR_CCUSTO, M{{"Codigo_CCusto", c.cod}, {"Descricao_CCusto", c.desc}, {"Tipo_de_Conta", c.tipo}});
+    s.insere(ttbCAD_HISTORIC, M{{"Codigo_do_Historico", "0001"}, {"Descricao_do_Historico", "PAGAMENTO NF"}});
+    s.insere(ttbCAD_HISTORIC, M{{"Codigo_do_Historico", "0002"}, {"Descricao_do_Historico", "PAGAMENTO FRETE"}});
+
+    // Payment, launch, document and operation types.
+    s.insere(ttbEST_TPPAGTO, M{{"Tipo_de_Pagamento", "P"}, {"Descricao_Tipo_Pagamento", "A PRAZO"}});
+    s.insere(ttbEST_TPPAGTO, M{{"Tipo_de_Pagamento", "V"}, {"Descricao_Tipo_Pagamento", "A VISTA"}});
+    s.insere(ttbEST_TPPAGTO, M{{"Tipo_de_Pagamento", "O"}, {"Descricao_Tipo_Pagamento", "OUTROS"}});
+    struct Par { const char* cod; const char* desc; };
+    for (const Par& p : {Par{"01", "DINHEIRO"}, Par{"02", "CHEQUE"}, Par{"03", "BOLETO"}, Par{"04", "DEPOSITO"}})
+        s.insere(ttbCAD_TPPAGTO, M{{"Tipo_do_Pagamento", p.cod}, {"Descricao_Tipo_Pagamento", p.desc}, {"Utiliza_ECF", "N"},
+                                   {"Utiliza_Orvane", "S"}});
+    s.insere(ttbCAD_TPLANC, M{{"Tipo_de_Lancamento", "C"}, {"Descricao_do_Lancamento", "COMPRA A PRAZO"},
+                              {"OpTpOper_Bco", "05"}, {"OpTpOper_Cxa", "06"}, {"OpTpOper_Apl", "05"}});
+    s.insere(ttbCAD_TPLANC, M{{"Tipo_de_Lancamento", "V"}, {"Descricao_do_Lancamento", "COMPRA A VISTA"},
+                              {"OpTpOper_Bco", "05;14"}, {"OpTpOper_Cxa", "06"}, {"OpTpOper_Apl", "05"}});
+    s.insere(ttbCAD_TPOPERAC, M{{"Tipo_de_Operacao", "05"}, {"Descricao_Operacao", "SAIDA BANCO"}, {"Tipo_Movimento", "S"}, {"OpConta", "CA"}});
+    s.insere(ttbCAD_TPOPERAC, M{{"Tipo_de_Operacao", "06"}, {"Descricao_Operacao", "SAIDA CAIXA"}, {"Tipo_Movimento", "S"}, {"OpConta", "X"}});
+    s.insere(ttbCAD_TPOPERAC, M{{"Tipo_de_Operacao", "14"}, {"Descricao_Operacao", "DEBITO AUTOMATICO"}, {"Tipo_Movimento", "S"}, {"OpConta", "C"}});
+    s.insere(ttbCAD_TPOPERAC, M{{"Tipo_de_Operacao", "01"}, {"Descricao_Operacao", "ENTRADA CAIXA"}, {"Tipo_Movimento", "E"}, {"OpConta", "X"}});
+    s.insere(ttbEST_TPOPERC, M{{"Tipo_de_Operacao", "C"}, {"Descricao_da_Operacao", "COMPRA"}});
+    s.insere(ttbEST_TPOPERC, M{{"Tipo_de_Operacao", "D"}, {"Descricao_da_Operacao", "DEVOLUCAO"}});
+    s.insere(ttbEST_TPOPERC, M{{"Tipo_de_Operacao", "A"}, {"Descricao_da_Operacao", "ACERTO"}});
+    s.insere(ttbEST_TPOPERC, M{{"Tipo_de_Operacao", "O"}, {"Descricao_da_Operacao", "OUTROS"}});
+    s.insere(ttbCAD_TPDOCTOS, M{{"Codigo_do_Documento", "NFE"}, {"Tipo_do_Documento", "NFE"}, {"Serie_do_Documento", "1"},
+                                {"Modelo_do_Documento", "55"}, {"Descricao_do_Documento", "NOTA FISCAL ELETRONICA"}});
+    s.insere(ttbCAD_TPDOCTOS, M{{"Codigo_do_Documento", "CT-E"}, {"Tipo_do_Documento", "CT-E"}, {"Serie_do_Documento", "1"},
+                                {"Modelo_do_Documento", "57"}, {"Descricao_do_Documento", "CONHECIMENTO DE TRANSPORTE ELETRONICO"}});
+    s.insere(ttbCAD_TPDOCTOS, M{{"Codigo_do_Documento", "DUP"}, {"Tipo_do_Documento", "DUP"}, {"Serie_do_Documento", ""},
+                                {"Descricao_do_Documento", "DUPLICATA"}});
+
+    // An open purchase order for the granola supplier.
+    s.insere(ttbCOM_OCC, M{{"Numero_da_OC", "000001"}, {"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
+                           {"Tipo", "F"}, {"Codigo", "5000"}, {"Nome_Fantasia_EmitDest", "ALIMENTOS SAUDAVEIS"},
+                           {"Tipo_Pessoa", "JURIDICA"}, {"Razao_Social", "ALIMENTOS LTDA."}, {"Cidade", "SÃO JOÃO DA BOA VISTA"},
+                           {"UF", "SP"}, {"CGC", "34.128.745/0001-52"}, {"Data_de_Emissao", hoje.addDays(-10)},
+                           {"Data_de_Entrega", hoje.addDays(5)}, {"CFO", "2102"}, {"Valor_Mercadoria", 348.0},
+                           {"Valor_Mercadoria_Liquido", 348.0}, {"Valor_Nota_Fiscal", 348.0}, {"Situacao_da_OC", "ABERTA"},
+                           {"Tipo_de_Pagamento", "P"}, {"Codigo_da_Tabela", "0001"}});
+    struct OcItem { int item; const char* cod; const char* desc; double qtd; double preco; };
+    for (const OcItem& i : {OcItem{1, "000001", "GRANOLA TRADICIONAL 800G", 10, 24.90}, OcItem{2, "000002", "AVEIA EM FLOCOS FINOS 500G", 10, 9.90}})
+        s.insere(ttbCOM_OCI, M{{"Numero_da_OC", "000001"}, {"Item_da_OC", i.item}, {"Codigo_da_Empresa", "0001"},
+                               {"Tipo_do_Item", "M"}, {"Codigo_do_Item", i.cod}, {"Descricao_do_Item", i.desc},
+                               {"Quantidade", i.qtd}, {"Unidade_Fiscal", "UN"}, {"Preco_Unitario", i.preco},
+                               {"Preco_Total", i.qtd * i.preco}, {"Fator_de_Conversao", 1.0}, {"Unidade_Interna", "UN"},
+                               {"CFO", "2102"}});
+    tr.commit();
+}
