@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <array>
@@ -309,12 +308,6 @@ void TfrmMensagem::criaBotoes()
         padrao->setDefault(true);
         padrao->setFocus();
     }
-    // Alt+O always closes; when Ok is there its own mnemonic does it.
-    if (!temOk && !findChild<QShortcut*>(QStringLiteral("atalhoFechar"))) {
-        auto* atalho = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_O), this);
-        atalho->setObjectName(QStringLiteral("atalhoFechar"));
-        connect(atalho, &QShortcut::activated, this, [this] { fecha(MrCancelar); });
-    }
 }
 
 void TfrmMensagem::ajustaTamanho()
@@ -352,6 +345,16 @@ void TfrmMensagem::ajustaTamanho()
         m_painelLista->resize(largura - 40, painel);
         altura = qMax(minA, alturaFaixa() + 8 + lh + 8 + painel + 8 + kFaixaBotoes);
     }
+    // never narrower than the button row (with the help button at the left edge)
+    int linha = 0;
+    int n = 0;
+    for (QPushButton* b : m_criados) {
+        if (b->objectName() == InfoBotao(BtAjuda).nome) continue;
+        linha += b->objectName() == InfoBotao(BtDesbloqueio).nome ? 105 : kLarguraBotao;
+        ++n;
+    }
+    if (n > 0) linha += (n - 1) * kEspaco + 2 * (m_botoes.contem(BtAjuda) ? 38 : 8);
+    largura = qMax(largura, linha);
     setFixedSize(qMin(qMax(largura, minL), maxLargura), qMin(qMax(altura, minA), maxAltura));
     posiciona();
 }
@@ -463,6 +466,13 @@ void TfrmMensagem::keyPressEvent(QKeyEvent* e)
         if (m_lista) return; // the option list closes with Enter only
         if (QPushButton* c = botao(BtCancelar)) c->click();
         else if (QPushButton* n = botao(BtNao)) n->click();
+        else fecha(MrCancelar);
+        return;
+    }
+    if (k == Qt::Key_O && (e->modifiers() & Qt::AltModifier)) {
+        // Alt+O closes like the hidden close button (through Ok when present)
+        e->accept();
+        if (QPushButton* ok = botao(BtOk)) ok->click();
         else fecha(MrCancelar);
         return;
     }
