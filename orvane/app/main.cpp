@@ -1,15 +1,79 @@
+#include "aplicacao.h"
+#include "dm_cupom.h"
 #include "fbconexao.h"
+#include "mensagens.h"
+#include "variante.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+// The launcher starts the program with its program folder as working folder;
+// started any other way, it moves there itself so that relative paths and the
+// database rule of the data module see the same folder.
+void entraNaPastaPrograma()
+{
+    QDir::setCurrent(DiretorioAplicacao());
+}
+
+// "orvane --verificar-base": the data module's start-up without any window.
+// Messages go to the terminal; exit 0 only when the database is connected and
+// holds every table with every column the start-up checks require.
+int verificaBase(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+    TMensagens::defineVariante(Variante::Orvane);
+    TMensagens::defineModo(TMensagens::Modo::Lote);
+    entraNaPastaPrograma();
+
+    QTextStream saida(stdout);
+    TDM_Cupom dm;
+    const bool conectado = dm.Inicia();
+    saida << "Pasta do programa: " << DiretorioAplicacao() << Qt::endl;
+    saida << "Banco de dados: " << dm.CaminhoBanco() << Qt::endl;
+    if (!conectado) {
+        saida << "Banco de dados não conectado" << Qt::endl;
+        return 1;
+    }
+    saida << "Banco de dados conectado" << Qt::endl;
+    const QStringList pendencias = dm.Pendencias();
+    if (!pendencias.isEmpty()) {
+        saida << "Base de dados desatualizada; falta: " << pendencias.join(QStringLiteral(", ")) << Qt::endl;
+        return 2;
+    }
+    saida << "Base de dados atualizada" << Qt::endl;
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     iniciaLocalidade();
+    definePastaPrograma("ORVANE_HOME");
+
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--verificar-base"))
+            return verificaBase(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
-    QMessageBox::information(nullptr, QStringLiteral("Orvane"),
-                             QStringLiteral("Orvane em construção."));
+    TMensagens::defineVariante(Variante::Orvane);
+    entraNaPastaPrograma();
+
+    // Until the login and the main window take over, the program starts the data
+    // module and reports the connection.
+    auto dm = std::make_unique<TDM_Cupom>();
+    if (!dm->Inicia())
+        return 1;
+    TMensagens::MSG_Informacao(QStringLiteral("Orvane em construção.\r\nBanco de dados conectado:\r\n") + dm->CaminhoBanco());
     return 0;
 }

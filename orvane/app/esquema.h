@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class FbConexao;
+
+// Start-up checks that bring an older local database up to date. Each check
+// looks at one column in the catalogue and, when needed, runs its statements,
+// each committed on its own. A database made by the delivered script already
+// satisfies every check, so the checks change nothing there.
+struct VerificacaoEsquema {
+    enum Quando {
+        Ausente,          // the column does not exist
+        LarguraMenor,     // the text column exists and is narrower than largura
+    };
+    QString tabela;
+    QString coluna;
+    Quando quando = Ausente;
+    int largura = 0;
+    QStringList comandos;
+};
+
+// The checks, in the order they run.
+const std::vector<VerificacaoEsquema>& VerificacoesEsquema();
+
+// Whether a column exists / its width in characters (0 when missing or not text).
+// Throw ErroDataSet when the catalogue cannot be read.
+bool colunaExiste(FbConexao& conexao, const QString& tabela, const QString& coluna);
+int larguraColuna(FbConexao& conexao, const QString& tabela, const QString& coluna);
+bool tabelaExiste(FbConexao& conexao, const QString& tabela);
+
+// Whether the check's statements are due on this database.
+bool verificacaoPendente(FbConexao& conexao, const VerificacaoEsquema& v);
+
+struct ResultadoEsquema {
+    int comandosExecutados = 0;
+    QStringList erros;    // statement + database text of each failure
+};
+
+// Runs every due check. A failing statement is recorded and the rest go on.
+ResultadoEsquema atualizaEsquema(FbConexao& conexao);
+
+// Names of the local tables the delivered script creates.
+QStringList tabelasLocais();
+
+// What is missing for the database to be up to date: absent tables and checks
+// still due ("TABELA" or "TABELA.COLUNA"). Empty when up to date.
+QStringList pendenciasBase(FbConexao& conexao);
