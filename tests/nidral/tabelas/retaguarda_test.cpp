@@ -1,0 +1,133 @@
+#include "dm_bde.h"
+#include "mensagens.h"
+#include "modelo.h"
+#include "retaguarda.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RetaguardaNidral, LocalDaRetaguarda)
+{
+    QTemporaryDir d;
+    QDir(d.path()).mkpath(QStringLiteral("raiz/Sistemas"));
+    QDir(d.path()).mkpath(QStringLiteral("prog/retaguarda/Sistemas"));
+    const QString raiz = d.filePath(QStringLiteral("raiz"));
+    const QString prog = d.filePath(QStringLiteral("prog")) + QLatin1Char('/');
+    struct Caso { QStringList args; QString ambiente; bool achou; QString banco; QString servidor; QString erro; };
+    const Caso casos[] = {
+        {{raiz}, {}, true, raiz + QStringLiteral("/Sistemas/RETAGUARDA.FDB"), {}, {}},
+        {{d.filePath(QStringLiteral("K"))}, {}, false, {}, {},
+         QStringLiteral("Não foi encontrado o diretório ") + d.filePath(QStringLiteral("K")) + QStringLiteral(" especificado no Atalho")},
+        {{QStringLiteral("servidor:/dados/retaguarda")}, {}, true, QStringLiteral("/dados/retaguarda/Sistemas/RETAGUARDA.FDB"),
+         QStringLiteral("servidor"), {}},
+        {{QStringLiteral("10.0.0.5:/srv/RETAGUARDA.FDB")}, {}, true, QStringLiteral("/srv/RETAGUARDA.FDB"), QStringLiteral("10.0.0.5"), {}},
+        {{}, raiz, true, raiz + QStringLiteral("/Sistemas/RETAGUARDA.FDB"), {}, {}},
+        {{}, {}, true, prog + QStringLiteral("retaguarda/Sistemas/RETAGUARDA.FDB"), {}, {}},
+        {{}, d.filePath(QStringLiteral("nada")), false, {}, {},
+         QStringLiteral("Não foi encontrado o diretório ") + d.filePath(QStringLiteral("nada")) + QLatin1Char('/')},
+    };
+    for (const Caso& c : casos) {
+        const ResolucaoRetaguarda r = resolveRetaguarda(c.args, c.ambiente, prog);
+        EXPECT_EQ(r.encontrada, c.achou) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.local.banco, c.banco);
+        EXPECT_EQ(r.local.servidor, c.servidor);
+        EXPECT_EQ(r.mensagemErro, c.erro);
+    }
+}
+
+TEST(RetaguardaNidral, SemRetaguardaMostraOErroENaoAbre)
+{
+    QTemporaryDir d;
+    TRoteiroMensagens roteiro;
+    TDM_BDE dm(QStringList{d.filePath(QStringLiteral("K"))});
+    EXPECT_FALSE(dm.sessaoAberta());
+    ASSERT_EQ(TMensagens::chamadas().size(), 1);
+    EXPECT_EQ(TMensagens::chamadas().first().tipo, MsErro);
+    EXPECT_TRUE(TMensagens::chamadas().first().texto.endsWith(QStringLiteral("K especificado no Atalho")));
+}
+
+// Column count, first and last column of tables in use, as the back office lays them out.
+TEST(RetaguardaNidral, CriarPelaLinhaDeComandoERecusarSegundaVez)
+{
+    QTemporaryDir d;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NIDRAL_HOME"), d.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NIDRAL_EXECUTAVEL), {QStringLiteral("--criar-retaguarda"), d.path(), QStringLiteral("--demo")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    FbParametros fp;
+    fp.banco = bancoDaRaiz(d.path());
+    fp.senha = QStringLiteral("masterkey");
+    {
+        FbConexao con(QStringLiteral("verifica"));
+        ASSERT_TRUE(con.abrir(fp));
+        QSqlQuery q(con.db());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "SELECT TRIM(R.RDB$RELATION_NAME), COUNT(*) FROM RDB$RELATIONS R JOIN RDB$RELATION_FIELDS F "
+            "ON F.RDB$RELATION_NAME = R.RDB$RELATION_NAME WHERE R.RDB$SYSTEM_FLAG = 0 GROUP BY 1")));
+        QMap<QString, int> colunas;
+        while (q.next()) colunas.insert(q.value(0).toString(), q.value(1).toInt());
+        q.finish();
+        EXPECT_EQ(colunas.size(), 55);   // the 54 tables and the installation table
+        struct Tab { const char* nome; int n; const char* primeira; const char* ultima; };
+        const Tab tabs[] = {
+            {"CAD_CFO", 3, "Codigo Fiscal de Operacao", "Estrutura_CFOP"}, {"CAD_DESTINAT", 68, "Codigo", "Descricao FP Cliente"},
+            {"COR_CONTA", 27, "Codigo da Conta", "Codigo Plano_Conta SDI"}, {"EST_NOTAEC", 65, "Numero do Lancamento", "Flag"},
+            {"EST_NOTAEI", 78, "Numero do Lancamento", "VALOR DIF_ALIQ_ICMS"}, {"EST_INEI", 76, "Numero do Lancamento", "Valor OutDesp Total"},
+            {"VEN_FATURAC", 118, "Numero da OF", "Valor BCISSQN"}, {"VEN_NOTAC", 105, "Codigo da Empresa", "Numero DAV_PreVenda"},
+            {"EST_P_ENTRA", 21, "Codigo_Empresa", "Data_Transferencia"}, {"VEN_TBPRITE", 10, "Codigo da Tabela", "Valor_Base"},
+        };
+        for (const Tab& t : tabs) {
+            EXPECT_EQ(colunas.value(QString::fromLatin1(t.nome)), t.n) << t.nome;
+            QSqlQuery c(con.db());
+            c.prepare(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION"));
+            c.addBindValue(QString::fromLatin1(t.nome));
+            ASSERT_TRUE(c.exec());
+            QStringList nomes;
+            while (c.next()) nomes << c.value(0).toString();
+            ASSERT_FALSE(nomes.isEmpty()) << t.nome;
+            EXPECT_EQ(nomes.first(), QString::fromLatin1(t.primeira)) << t.nome;
+            EXPECT_EQ(nomes.last(), QString::fromLatin1(t.ultima)) << t.nome;
+        }
+        struct Tipo { const char* tabela; const char* coluna; int tipo; int escala; };
+        const Tipo tipos[] = {
+            {"EST_NOTAEC", "Data de Emissao", 12, 0}, {"EST_NOTAEC", "Valor ICMS", 16, -4}, {"EST_NOTAEC", "CGC", 37, 0},
+            {"EST_NOTAEI", "Sequencia do Lancamento", 8, 0}, {"CAD_CIDADES", "Codigo_Cidade", 16, -4}, {"CAD_CIDADES", "Codigo_UF", 8, 0},
+        };
+        for (const Tipo& t : tipos) {
+            QSqlQuery c(con.db());
+            c.prepare(QStringLiteral("SELECT F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                     "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?"));
+            c.addBindValue(QString::fromLatin1(t.tabela));
+            c.addBindValue(QString::fromLatin1(t.coluna));
+            ASSERT_TRUE(c.exec() && c.next()) << t.coluna;
+            EXPECT_EQ(c.value(0).toInt(), t.tipo) << t.tabela << "." << t.coluna;
+            EXPECT_EQ(c.value(1).toInt(), t.escala) << t.tabela << "." << t.coluna;
+        }
+        // The demo serves the loaders: a fixture's emitter and its item link are there.
+        QSqlQuery f(con.db());
+        ASSERT_TRUE(f.exec(QStringLiteral("SELECT D.\"Codigo\", P.\"Codigo do Item\" FROM CAD_DESTINAT D JOIN EST_FORNPROD P "
+                                          "ON P.\"Codigo\" = D.\"Codigo\" WHERE D.CGC = '34.128.745/0001-52' AND P.\"Codigo_Fornecedor\" = '1094'")));
+        ASSERT_TRUE(f.next());
+        EXPECT_EQ(f.value(1).toString(), QStringLiteral("000001"));
+        f.finish();
+        con.fechar();
+    }
+
+    QProcess segunda;
+    segunda.setProcessEnvironment(env);
+    segunda.start(QStringLiteral(NIDRAL_EXECUTAVEL), {QStringLiteral("--criar-retaguarda"), d.path()});
+    ASSERT_TRUE(segunda.waitForFinished(60000));
+    EXPECT_NE(segunda.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(segunda.readAllStandardError()).contains(QStringLiteral("não será sobrescrita")));
+}
+
+} // namespace
