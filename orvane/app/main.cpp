@@ -1,4 +1,5 @@
 #include "aplicacao.h"
+#include "cli_importacao.h"
 #include "dm_cupom.h"
 #include "fbconexao.h"
 #include "mensagens.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--verificar-base"))
             return verificaBase(argc, argv);
+    if (importacao::pedidoImportacaoTerminal(argc, argv))
+        return importacao::executaImportacaoTerminal(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
