@@ -253,3 +253,27 @@ TEST(DaoBDENidral, TravaDeRegistro)
 }
 
 } // namespace
+
+#include "dadosnidral.h"
+#include "variante.h"
+
+namespace {
+
+TEST(DadosNidral, MaximoEComandoNaRetaguarda)
+{
+    defineVarianteProcesso(Variante::Nidral);
+    RetaguardaTemporaria r;
+    EXPECT_EQ(nidral::TDados::GetMax(*r.dm, tdCTAPAG, QStringLiteral("TITULOS"), QStringLiteral("Numero do Lancamento")),
+              QStringLiteral("1"));
+    ASSERT_TRUE(nidral::TDados::SetComando(*r.dm, tdCTAPAG,
+                                           QStringLiteral("insert into \":N_CTAPAG:Titulos\" (Titulos.\"Numero do Lancamento\") values (?)"),
+                                           {QStringLiteral("000041")}));
+    EXPECT_EQ(nidral::TDados::GetMax(*r.dm, tdCTAPAG, QStringLiteral("TITULOS"), QStringLiteral("Numero do Lancamento")),
+              QStringLiteral("42"));
+    nidral::TDados d(*r.dm, tdCTAPAG, QStringLiteral("select Titulos.\"Numero do Lancamento\" from \":N_CTAPAG:Titulos\""));
+    QSqlQuery& q = d.GetDados();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("000041"));
+}
+
+} // namespace
