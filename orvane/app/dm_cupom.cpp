@@ -6,6 +6,8 @@
 #include "dinheiro.h"
 #include "esquema.h"
 #include "fbconexao.h"
+#include "frmaguarde.h"
+#include "funcoes.h"
 #include "mensagens.h"
 #include "scriptsql.h"
 #include "sistema.h"
@@ -15,8 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -58,6 +60,27 @@ public:
 
 private:
     bool m_imprime;
+};
+
+// The wait window of the program.
+class EsperaJanela : public EsperaBanco {
+public:
+    explicit EsperaJanela(const QString& mensagem)
+    {
+        m_janela.setMensagem(mensagem);
+        m_janela.show();
+        QCoreApplication::processEvents();
+    }
+    void defineMaximo(int maximo) override { m_janela.setMaximo(maximo); }
+    void definePosicao(int posicao) override
+    {
+        m_janela.setPosicao(posicao);
+        QCoreApplication::processEvents();
+    }
+    void adicionaErro(const QString& texto) override { m_janela.adicionaErro(texto); }
+
+private:
+    TfrmAguarde m_janela;
 };
 
 // A server on this machine (or none: the embedded engine) sees the same file system.
@@ -129,20 +152,17 @@ TDM_Cupom::~TDM_Cupom()
 
 QString TDM_Cupom::LeIni(const QString& secao, const QString& chave, const QString& padrao)
 {
-    QSettings ini(DiretorioAplicacao() + QStringLiteral("Orvane.ini"), QSettings::IniFormat);
-    return ini.value(secao + QLatin1Char('/') + chave, padrao).toString();
+    return ::LeIni(secao, chave, padrao);
 }
 
 void TDM_Cupom::GravaIni(const QString& secao, const QString& chave, const QString& valor)
 {
-    QSettings ini(DiretorioAplicacao() + QStringLiteral("Orvane.ini"), QSettings::IniFormat);
-    ini.setValue(secao + QLatin1Char('/') + chave, valor);
-    ini.sync();
+    ::GravaIni(secao, chave, valor);
 }
 
 QString TDM_Cupom::ProgramaExtrator()
 {
-    const QString p = LeIni(QStringLiteral("DADOS"), QStringLiteral("Extrator"), QString()).trimmed();
+    const QString p = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Extrator"), QString()).trimmed();
     return p.isEmpty() ? QStringLiteral("7z") : p;
 }
 
@@ -167,6 +187,8 @@ std::unique_ptr<EsperaBanco> TDM_Cupom::espera(const QString& mensagem)
 {
     if (m_criaEspera)
         return m_criaEspera(mensagem);
+    if (TMensagens::modo() == TMensagens::Modo::Janela && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::make_unique<EsperaJanela>(mensagem);
     return std::make_unique<EsperaTerminal>(mensagem, TMensagens::modo() == TMensagens::Modo::Lote);
 }
 
@@ -215,16 +237,16 @@ bool TDM_Cupom::conecta(QString* falha)
     // what the settings held).
     QDir pai = QDir::current();
     pai.cdUp();
-    GravaIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
+    ::GravaIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
              QDir::cleanPath(pai.absoluteFilePath(QStringLiteral("Orvane/Dados/DBQUOR.FDB"))));
-    m_caminhoBanco = LeIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
+    m_caminhoBanco = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
                            DiretorioAplicacao() + QStringLiteral("Dados/DBQUOR.FDB"));
 
     FbParametros p;
-    p.servidor = LeIni(QStringLiteral("DADOS"), QStringLiteral("Server"), QString()).trimmed();
+    p.servidor = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Server"), QString()).trimmed();
     p.banco = m_caminhoBanco;
-    p.usuario = LeIni(QStringLiteral("DADOS"), QStringLiteral("Username"), QStringLiteral("SYSDBA"));
-    p.senha = LeIni(QStringLiteral("DADOS"), QStringLiteral("Password"), QString());
+    p.usuario = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Username"), QStringLiteral("SYSDBA"));
+    p.senha = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Password"), QString());
 
     // A remote server's path is not on this machine: there the file cannot be
     // looked for, only connected to.

@@ -79,7 +79,7 @@ public:
     static QString ProgramaExtrator();
     static bool ExtratorDisponivel(const QString& programa);
 
-    // Settings of Orvane.ini in the program folder.
+    // Settings of Orvane.ini in the program folder (the shared LeIni / GravaIni).
     static QString LeIni(const QString& secao, const QString& chave, const QString& padrao);
     static void GravaIni(const QString& secao, const QString& chave, const QString& valor);
 

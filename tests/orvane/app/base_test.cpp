@@ -8,6 +8,7 @@
 #include "dm_cupom.h"
 #include "esquema.h"
 #include "fbconexao.h"
+#include "funcoes.h"
 #include "mensagens.h"
 #include "scriptsql.h"
 #include "sistema.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -203,7 +203,7 @@ TEST_F(ProgramaTemporario, EmptyFolderGetsDeliveredFilesAndANewDatabaseWithEvery
     for (const char* d : {"Relatorios", "Imagens"})
         EXPECT_TRUE(QFileInfo(caminho(QLatin1String(d))).isDir()) << d;
     EXPECT_EQ(QFileInfo(dm.CaminhoBanco()).canonicalFilePath(), QFileInfo(banco()).canonicalFilePath());
-    EXPECT_EQ(QFileInfo(TDM_Cupom::LeIni(QStringLiteral("DADOS"), QStringLiteral("Database"), QString())).canonicalFilePath(),
+    EXPECT_EQ(QFileInfo(LeIni(QStringLiteral("DADOS"), QStringLiteral("Database"), QString())).canonicalFilePath(),
               QFileInfo(banco()).canonicalFilePath());
 
     // The creation ran in the wait window, every statement, none failing.
@@ -525,11 +525,11 @@ TEST_F(ProgramaTemporario, PasswordAndServerComeFromTheSettingsAndAreNeverShown)
 {
     // The delivered settings carry the installation's password; it is read, not built in.
     InstalaArquivosEntregues(m_pasta);
-    EXPECT_EQ(TDM_Cupom::LeIni(QStringLiteral("DADOS"), QStringLiteral("Password"), QString()), QStringLiteral("plowburnt"));
-    EXPECT_EQ(TDM_Cupom::LeIni(QStringLiteral("DADOS"), QStringLiteral("Server"), QStringLiteral("x")), QString());
+    EXPECT_EQ(LeIni(QStringLiteral("DADOS"), QStringLiteral("Password"), QString()), QStringLiteral("plowburnt"));
+    EXPECT_EQ(LeIni(QStringLiteral("DADOS"), QStringLiteral("Server"), QStringLiteral("x")), QString());
 
     // A broken database makes the connection message appear; the password is not in it.
-    TDM_Cupom::GravaIni(QStringLiteral("DADOS"), QStringLiteral("Password"), QStringLiteral("segredo-da-instalacao"));
+    GravaIni(QStringLiteral("DADOS"), QStringLiteral("Password"), QStringLiteral("segredo-da-instalacao"));
     grava(banco(), "lixo");
     TDM_Cupom dm;
     dm.defineEspera(semEspera());
@@ -563,7 +563,7 @@ TEST(ExtratorOrvane, FoundByPathOrOnPath)
 TEST_F(ProgramaTemporario, MissingExtractorIsAWarningAndStartUpGoesOn)
 {
     InstalaArquivosEntregues(m_pasta);
-    TDM_Cupom::GravaIni(QStringLiteral("DADOS"), QStringLiteral("Extrator"), QStringLiteral("extrator-que-nao-existe"));
+    GravaIni(QStringLiteral("DADOS"), QStringLiteral("Extrator"), QStringLiteral("extrator-que-nao-existe"));
     TDM_Cupom dm;
     dm.defineEspera(semEspera());
     EXPECT_TRUE(dm.Inicia());
@@ -849,7 +849,7 @@ TEST_F(ProgramaTemporario, VerificarBaseFailsWhenTheDatabaseCannotBeOpened)
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     EXPECT_NE(p.exitCode(), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains(QLatin1String("Não foi possível conectar ao Banco de Dados"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Não foi possível conectar ao Banco de Dados"))) << saida.toStdString();
 }
 
 } // namespace
