@@ -1,6 +1,7 @@
 #include "checausuario.h"
 
 #include "dataset.h"
+#include "dm_cupom.h"
 #include "mensagens.h"
 #include "sistema.h"
 #include "transacao.h"
@@ -106,4 +107,10 @@ bool TChecaUsuario::ChecaSenha(const QString& senha, const QString& empresa)
             m_aoEntrar();
     }
     return true;
+}
+
+void RestringeListaClientes(TDM_Cupom& dm)
+{
+    dm.CAD_DESTINAT->setFiltered(false);
+    dm.AbreListaClientes(ParametrosPedido().MaisDeUmRepresentante ? QString() : Sys().Cod_Representante);
 }

@@ -49,3 +49,8 @@ private:
     bool m_encontrado = false;
     std::function<void()> m_aoEntrar;
 };
+
+class TDM_Cupom;
+// After a login: the customer table loses its filter and the customer list shows only
+// the user's representative's customers when the database has at most one representative.
+void RestringeListaClientes(TDM_Cupom& dm);

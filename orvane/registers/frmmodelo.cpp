@@ -7,6 +7,7 @@
 #include "funcoes.h"
 #include "gradevazia.h"
 #include "mensagens.h"
+#include "navegacao.h"
 #include "vinculador.h"
 
 #include <QAction>
@@ -140,7 +141,7 @@ TfrmModelo::TfrmModelo(TDM_Cupom* dm, QWidget* parent) : QWidget(parent), m_dm(d
     l->addWidget(m_paginas, 1);
     l->addWidget(status);
 
-    InstalaNavegaEnterEsc(this);
+    InstalaNavegacao(this);
     MostraLista();
     aoMudarEstado();
     resize(760, 480);

@@ -100,8 +100,9 @@ TfrmParametros::TfrmParametros(TDM_Cupom& dm, QWidget* parent) : TfrmModelo(&dm,
     connect(actGravaNovo, &QAction::triggered, this, &TfrmParametros::GravaNovo);
     barraAcoes()->insertAction(actDesfazer, actGravaNovo);
 
-    montaFicha();
     defineCadastro(tabela);
+    montaFicha();
+    aoMudarEstado();
     carregaListas();
 }
 

@@ -1,0 +1,275 @@
+#include "frmlogin.h"
+
+#include "aplicacao.h"
+#include "checausuario.h"
+#include "comboboxquor.h"
+#include "dataset.h"
+#include "dm_cupom.h"
+#include "fbconexao.h"
+#include "formmodal.h"
+#include "frmparametros.h"
+#include "funcoes.h"
+#include "mensagens.h"
+#include "navegacao.h"
+#include "sistema.h"
+#include "transacao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmLogin::TfrmLogin(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Login do Sistema"));
+    m_checa = std::make_unique<TChecaUsuario>(dm.Conexao());
+    m_checa->FGravaSysUsuario = true;
+    m_checa->defineAoEntrar([this] { RestringeListaClientes(m_dm); });
+
+    m_empresa = new QLineEdit(this);
+    m_empresa->setReadOnly(true);
+    m_empresa->setMaxLength(4);
+    m_empresa->setFocusPolicy(Qt::NoFocus);
+    m_empresa->setFixedWidth(60);
+    m_empresas = new QComboBox(this);
+    m_empresas->setMinimumWidth(260);
+    m_comboEmpresas = std::make_unique<TComboBoxQuor>(m_empresas);
+    connect(m_empresas, &QComboBox::activated, this, [this] { m_empresa->setText(m_comboEmpresas->Value()); });
+
+    m_usuario = new QLineEdit(this);
+    m_usuario->setMaxLength(4);
+    m_usuario->setFixedWidth(60);
+    m_usuario->installEventFilter(this);
+    m_nome = new QLineEdit(this);
+    m_nome->setReadOnly(true);
+    m_nome->setFocusPolicy(Qt::NoFocus);
+    m_senha = new QLineEdit(this);
+    m_senha->setEchoMode(QLineEdit::Password);
+    m_senha->setMaxLength(6);
+    m_senha->setFixedWidth(120);
+
+    m_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Ok"), this);
+    m_sair = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Sair"), this);
+    m_ok->setAutoDefault(false);
+    m_sair->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &TfrmLogin::Ok);
+    connect(m_sair, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* linhaEmpresa = new QHBoxLayout;
+    linhaEmpresa->addWidget(m_empresa);
+    linhaEmpresa->addWidget(m_empresas, 1);
+    auto* linhaUsuario = new QHBoxLayout;
+    linhaUsuario->addWidget(m_usuario);
+    linhaUsuario->addWidget(m_nome, 1);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Empresa"), linhaEmpresa);
+    form->addRow(QStringLiteral("Usuário"), linhaUsuario);
+    form->addRow(QStringLiteral("Senha"), m_senha);
+
+    auto* corpo = new QHBoxLayout;
+    const QString cadeado = DiretorioAplicacao() + QStringLiteral("Imagens/Lock.png");
+    if (QFile::exists(cadeado)) {
+        auto* imagem = new QLabel(this);
+        imagem->setPixmap(QPixmap(cadeado).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imagem->setAlignment(Qt::AlignTop);
+        corpo->addWidget(imagem);
+    }
+    corpo->addLayout(form, 1);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(m_ok);
+    botoes->addWidget(m_sair);
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    m_limpa = new QToolButton(status);
+    m_limpa->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_limpa->setAutoRaise(true);
+    m_limpa->setFocusPolicy(Qt::NoFocus);
+    m_limpa->setToolTip(QStringLiteral("Apagar os parâmetros e importar de novo"));
+    connect(m_limpa, &QToolButton::clicked, this, &TfrmLogin::LimpaParametros);
+    status->addWidget(m_limpa);
+    status->addPermanentWidget(new QLabel(QStringLiteral("Versão: ") + QStringLiteral(QUOR_VERSAO), status));
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(corpo);
+    l->addSpacing(6);
+    l->addLayout(botoes);
+    l->addWidget(status);
+    l->setContentsMargins(12, 12, 12, 0);
+
+    setTabOrder(m_usuario, m_senha);
+    setTabOrder(m_senha, m_empresas);
+    setTabOrder(m_empresas, m_ok);
+    setTabOrder(m_ok, m_sair);
+
+    InstalaNavegacao(this, [this](QWidget* foco, QKeyEvent* k) {
+        if (foco == m_senha && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            Ok();
+            return true;
+        }
+        return false;
+    });
+    setMinimumWidth(480);
+}
+
+TfrmLogin::~TfrmLogin() = default;
+
+int TfrmLogin::contaParametros() const
+{
+    QSqlQuery q = executaSql(m_dm.Conexao(), QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool TfrmLogin::empresaTemParametros(const QString& empresa) const
+{
+    QSqlQuery q = executaSql(m_dm.Conexao(),
+                             QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN WHERE CODIGO_EMPRESA = ?"), {empresa});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+bool TfrmLogin::VerificaDados()
+{
+    try {
+        while (contaParametros() == 0) {
+            if (!TMensagens::MSG_Conf_Geral(QStringLiteral("O sistema ainda não possui registros importa-los agora?"))) {
+                QTimer::singleShot(500, this, &QDialog::reject);
+                return false;
+            }
+            const QString forma = ParametrosPedido().FormaDeSincronia;
+            if (forma != QLatin1String("D") && forma != QLatin1String("N")) {
+                TfrmSincParametro* sinc = nullptr;
+                AbreFormModal(sinc);
+            }
+            if (m_importar)
+                m_importar(ParametrosPedido().FormaDeSincronia);
+        }
+        return true;
+    } catch (const ErroDataSet& e) {
+        TMensagens::MSG_Erro(e.texto());
+        QTimer::singleShot(500, this, &QDialog::reject);
+        return false;
+    }
+}
+
+void TfrmLogin::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        // After the window is on screen: the data check may open its own dialogs.
+        QTimer::singleShot(0, this, &TfrmLogin::aoMostrar);
+    }
+}
+
+void TfrmLogin::aoMostrar()
+{
+    if (!VerificaDados())
+        return;
+    m_senha->setFocus();
+    const QString usuario = LeIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("USUCODIGO"));
+    m_usuario->setText(usuario);
+    if (!usuario.isEmpty() && m_checa->ChecaUsuario(usuario)) {
+        m_nome->setText(m_checa->GetUserNome());
+        m_comboEmpresas->Clear();
+        m_comboEmpresas->setItems(m_checa->ListaEmp_Itens());
+        m_comboEmpresas->setValues(m_checa->ListaEmp_Values());
+        const QString empresa = LeIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"));
+        if (m_comboEmpresas->selecionaValor(empresa))
+            m_empresa->setText(empresa);
+    }
+}
+
+void TfrmLogin::SaiDoUsuario()
+{
+    if (m_usuario->text().trimmed().isEmpty()) {
+        // Nothing typed (or the focus only passed through): nothing to look up.
+        m_nome->clear();
+        m_comboEmpresas->Clear();
+        m_empresa->clear();
+        return;
+    }
+    if (m_checa->ChecaUsuario(m_usuario->text())) {
+        m_nome->setText(m_checa->GetUserNome());
+        m_usuario->setText(m_checa->GetUserCodigo());
+        m_comboEmpresas->Clear();
+        m_comboEmpresas->setItems(m_checa->ListaEmp_Itens());
+        m_comboEmpresas->setValues(m_checa->ListaEmp_Values());
+        m_comboEmpresas->setIndexItem(m_checa->ListaEmp_Values().isEmpty() ? -1 : 0);
+        m_empresa->setText(m_comboEmpresas->Value());
+    } else {
+        m_usuario->clear();
+        m_nome->clear();
+        QTimer::singleShot(0, m_usuario, [this] { m_usuario->setFocus(); });
+    }
+}
+
+bool TfrmLogin::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (obj == m_usuario && ev->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(ev)->reason() != Qt::PopupFocusReason && isVisible()
+        && QApplication::focusWidget() != m_sair && QApplication::focusWidget() != nullptr) {
+        SaiDoUsuario();
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void TfrmLogin::Ok()
+{
+    const QString empresa = m_empresa->text().trimmed();
+    if (empresa.isEmpty()) {
+        TMensagens::MSG_Erro(QStringLiteral("Informe a Empresa !"));
+        return;
+    }
+    try {
+        if (!empresaTemParametros(empresa)) {
+            TMensagens::MSG_Erro(QStringLiteral(
+                "Não foram encontrados parametros para essa empresa, \r\nEntre em contato com o supervisor !"));
+            return;
+        }
+    } catch (const ErroDataSet& e) {
+        TMensagens::MSG_Erro(e.texto());
+        return;
+    }
+    Sys().Empresa = empresa;
+    if (!m_dm.CarregaParametros())
+        return;
+    if (!m_checa->ChecaSenha(m_senha->text(), empresa)) {
+        m_senha->setFocus();
+        m_senha->selectAll();
+        return;
+    }
+    GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("USUCODIGO"), m_checa->GetUserCodigo());
+    GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("USUARIO"), m_checa->GetUserNome());
+    GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"), empresa);
+    accept();
+}
+
+void TfrmLogin::LimpaParametros()
+{
+    if (!TMensagens::MSG_Conf_Geral(QStringLiteral(
+            "Atenção\r\nSe executar essa operação será necessário fazer nova importação\r\n\r\nDeseja continuar?")))
+        return;
+    try {
+        executaSql(m_dm.Conexao(), QStringLiteral("DELETE FROM VEN_P_PEDWIN"));
+    } catch (const ErroDataSet& e) {
+        TMensagens::MSG_Erro(e.texto());
+        return;
+    }
+    VerificaDados();
+}

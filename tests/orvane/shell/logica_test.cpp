@@ -1,0 +1,218 @@
+// User check, password digest, customer-list restriction, parameters loaded at login and
+// the main window's work on activation, on a real local database.
+#include "programa.h"
+
+#include "ativacao.h"
+#include "checausuario.h"
+#include "dataset.h"
+#include "sistema.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+void grava(const QString& caminho, const QByteArray& conteudo)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(conteudo);
+}
+
+} // namespace
+
+TEST(DigestoSenha, SomaPonderadaDasLetras)
+{
+    const struct { QString senha; QString digesto; } casos[] = {
+        {QStringLiteral("abc"), QStringLiteral("590")},
+        {QString(), QStringLiteral("0")},
+        {QStringLiteral("a"), QStringLiteral("97")},
+        {QStringLiteral("123456"), QString::number(1 * 49 + 2 * 50 + 3 * 51 + 4 * 52 + 5 * 53 + 6 * 54)},
+        {QStringLiteral("ção"), QString::number(1 * 0xE7 + 2 * 0xE3 + 3 * 'o')},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(DigestoSenha(c.senha), c.digesto) << c.senha.toStdString();
+    // Not unique: two passwords with one sum are the same to the check.
+    EXPECT_EQ(DigestoSenha(QStringLiteral("bb")), DigestoSenha(QStringLiteral("da")));   // 98+196 = 100+194
+}
+
+using ChecaUsuarioTeste = ProgramaOrvane;
+
+TEST_F(ChecaUsuarioTeste, CasosDeAcessoEListaDeEmpresas)
+{
+    empresa(QStringLiteral("0001"), QStringLiteral("PRIMEIRA LTDA"));
+    empresa(QStringLiteral("0002"), QStringLiteral("SEGUNDA SA"));
+    usuario(QStringLiteral("0010"), QStringLiteral("N"), QStringLiteral("N"), QString(), QStringLiteral("x"));
+    usuario(QStringLiteral("0011"), QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("0002"), QStringLiteral("x"));
+    usuario(QStringLiteral("0012"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("0002"), QStringLiteral("x"));
+    usuario(QStringLiteral("0013"), QStringLiteral("E"), QStringLiteral("N"), QString(), QStringLiteral("x"));
+
+    const QString naoCadastrado = QStringLiteral("Usuário não cadastrado no sistema !");
+    const QString naoAutorizado = QStringLiteral("Usuário não autorizado no \"Dozuz Erizar\" !");
+    const QString naoSupervisor = QStringLiteral("Usuário não autorizado para essa rotina !");
+    const struct {
+        const char* caso;
+        QString codigo;
+        bool supervisor;
+        bool aceito;
+        QString erro;
+        QStringList empresas;
+    } casos[] = {
+        {"desconhecido", QStringLiteral("9999"), false, false, naoCadastrado, {}},
+        {"comum sem balcão", QStringLiteral("0010"), false, false, naoAutorizado, {}},
+        {"balcão preso à empresa", QStringLiteral("0011"), false, true, {}, {QStringLiteral("0002 - SEGUNDA SA")}},
+        {"nível S com empresa vê todas", QStringLiteral("0012"), false, true, {},
+         {QStringLiteral("0001 - PRIMEIRA LTDA"), QStringLiteral("0002 - SEGUNDA SA")}},
+        {"nível E sem balcão", QStringLiteral("0013"), false, true, {},
+         {QStringLiteral("0001 - PRIMEIRA LTDA"), QStringLiteral("0002 - SEGUNDA SA")}},
+        {"supervisor: comum recusado", QStringLiteral("0011"), true, false, naoSupervisor, {}},
+        {"supervisor: S aceito sem lista", QStringLiteral("0012"), true, true, {}, {}},
+        {"supervisor: E aceito", QStringLiteral("0013"), true, true, {}, {}},
+    };
+    for (const auto& c : casos) {
+        TMensagens::limpaRoteiro();
+        TChecaUsuario checa(dm->Conexao());
+        checa.FChecaSupervisor = c.supervisor;
+        EXPECT_EQ(checa.ChecaUsuario(c.codigo), c.aceito) << c.caso;
+        EXPECT_EQ(textos(MsErro), c.erro.isEmpty() ? QStringList() : QStringList{c.erro}) << c.caso;
+        EXPECT_EQ(checa.ListaEmp_Itens(), c.empresas) << c.caso;
+    }
+}
+
+TEST_F(ChecaUsuarioTeste, SenhaPreencheOLoginSoQuandoPedido)
+{
+    empresa(QStringLiteral("0001"), QStringLiteral("PRIMEIRA LTDA"));
+    usuario(QStringLiteral("0012"), QStringLiteral("S"), QStringLiteral("N"), QString(), QStringLiteral("abc"),
+            QStringLiteral("0007"));
+    usuario(QStringLiteral("0020"), QStringLiteral("N"), QStringLiteral("S"), QString(), QString());
+    sql(QStringLiteral("INSERT INTO CAD_SYSTABLE (ID, CODIGO_DO_CLIENTE) VALUES (1, '0222')"));
+
+    TChecaUsuario semGravar(dm->Conexao());
+    ASSERT_TRUE(semGravar.ChecaUsuario(QStringLiteral("0012")));
+    EXPECT_FALSE(semGravar.ChecaSenha(QStringLiteral("abd"), QStringLiteral("0001")));
+    EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Senha Inválida")});
+    EXPECT_TRUE(semGravar.ChecaSenha(QStringLiteral("abc"), QStringLiteral("0001")));
+    EXPECT_TRUE(Sys().Cod_Usuario.isEmpty());
+
+    TChecaUsuario login(dm->Conexao());
+    login.FGravaSysUsuario = true;
+    ASSERT_TRUE(login.ChecaUsuario(QStringLiteral("0012")));
+    ASSERT_TRUE(login.ChecaSenha(QStringLiteral("abc"), QStringLiteral("0001")));
+    EXPECT_EQ(Sys().Empresa, QStringLiteral("0001"));
+    EXPECT_EQ(Sys().Cod_Usuario, QStringLiteral("0012"));
+    EXPECT_EQ(Sys().Nivel_Acesso, QStringLiteral("S"));
+    EXPECT_EQ(Sys().Nome_Usuario, QStringLiteral("Usuário 0012"));
+    EXPECT_EQ(Sys().Cod_Representante, QStringLiteral("0007"));
+    EXPECT_EQ(Sys().Sys_Cod_Cliente, QStringLiteral("0222"));
+    EXPECT_TRUE(SysSupervisor());
+
+    // An empty stored password takes only an empty one; after a failed look-up nothing passes.
+    TChecaUsuario vazio(dm->Conexao());
+    ASSERT_TRUE(vazio.ChecaUsuario(QStringLiteral("0020")));
+    EXPECT_FALSE(vazio.ChecaSenha(QStringLiteral("a"), QStringLiteral("0001")));
+    EXPECT_TRUE(vazio.ChecaSenha(QString(), QStringLiteral("0001")));
+    EXPECT_FALSE(vazio.ChecaUsuario(QStringLiteral("7777")));
+    EXPECT_FALSE(vazio.ChecaSenha(QString(), QStringLiteral("0001")));
+}
+
+TEST_F(ChecaUsuarioTeste, ListaDeClientesRestritaComUmRepresentante)
+{
+    empresa(QStringLiteral("0001"), QStringLiteral("PRIMEIRA LTDA"));
+    usuario(QStringLiteral("0011"), QStringLiteral("N"), QStringLiteral("S"), QString(), QStringLiteral("x"),
+            QStringLiteral("0001"));
+    for (const auto& [codigo, rep] : {std::pair{"0100", "0001"}, std::pair{"0101", "0002"}, std::pair{"0102", "0001"}})
+        sql(QStringLiteral("INSERT INTO CAD_DESTINAT (ID, CODIGO, TIPO, RAZAO_SOCIAL, CODIGO_DO_REPRESENTANTE) "
+                           "VALUES (NEXT VALUE FOR GEN_CAD_DESTINAT_ID, ?, 'C', ?, ?)"),
+            {QString::fromLatin1(codigo), QStringLiteral("CLIENTE ") + QString::fromLatin1(codigo), QString::fromLatin1(rep)});
+
+    const struct { int representantes; int clientes; } casos[] = {{1, 2}, {2, 3}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("DELETE FROM CAD_REPRESEN"));
+        for (int i = 1; i <= c.representantes; ++i)
+            sql(QStringLiteral("INSERT INTO CAD_REPRESEN (ID, CODIGO_DO_REPRESENTANTE) VALUES (?, ?)"),
+                {i, QStringLiteral("000%1").arg(i)});
+        Sys().Empresa = QStringLiteral("0001");
+        ASSERT_TRUE(dm->CarregaParametros());
+        TChecaUsuario login(dm->Conexao());
+        login.FGravaSysUsuario = true;
+        login.defineAoEntrar([this] { RestringeListaClientes(*dm); });
+        ASSERT_TRUE(login.ChecaUsuario(QStringLiteral("0011")));
+        ASSERT_TRUE(login.ChecaSenha(QStringLiteral("x"), QStringLiteral("0001")));
+        EXPECT_EQ(dm->qryClientes->recordCount(), c.clientes) << c.representantes << " representante(s)";
+        EXPECT_FALSE(dm->CAD_DESTINAT->filtered());
+    }
+}
+
+TEST_F(ChecaUsuarioTeste, ParametrosCarregadosNoLogin)
+{
+    empresa(QStringLiteral("0001"), QStringLiteral("PRIMEIRA LTDA"), false);
+    sql(QStringLiteral("INSERT INTO VEN_P_PEDWIN (ID, CODIGO_EMPRESA, CODIGO_FORMA_PAGTO, CODIGO_DESTINACAO, "
+                       "UTILIZA_GRADE, FORMA_DE_SINCRONIA, CODIGO_TRANSPORTADORA) VALUES (1, '0001', '03', '101', 'S', 'D', '0009')"));
+    sql(QStringLiteral("INSERT INTO CAD_SYSTABLE (ID, CODIGO_DO_CLIENTE) VALUES (1, '0222')"));
+    Sys().Empresa = QStringLiteral("0001");
+    Sys().Sys_Cod_Cliente = QStringLiteral("0222");
+    ASSERT_TRUE(dm->CarregaParametros());
+    const TParametrosPedido& p = ParametrosPedido();
+    EXPECT_EQ(p.CodigoFormaPagto, QStringLiteral("03"));
+    EXPECT_EQ(p.CodigoDestinacao, QStringLiteral("101"));
+    EXPECT_EQ(p.UtilizaGrade, QStringLiteral("S"));
+    EXPECT_EQ(p.FormaDeSincronia, QStringLiteral("D"));
+    EXPECT_EQ(p.CodigoTransportadora, QStringLiteral("0009"));
+    EXPECT_EQ(p.ObservacaoObrigatoria, QStringLiteral("S"));
+}
+
+using AtivacaoTeste = ProgramaOrvane;
+
+TEST_F(AtivacaoTeste, ConfirmacoesMarcamPedidosEApagamArquivos)
+{
+    for (const char* numero : {"000001", "000002", "000003"})
+        sql(QStringLiteral("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO, SITUACAO_DO_PEDIDO) "
+                           "VALUES (NEXT VALUE FOR GEN_VEN_PEDIDOC_ID, ?, 'ENVIADO')"),
+            {QString::fromLatin1(numero)});
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET SITUACAO_DO_PEDIDO = 'IMPORTADO' WHERE NUMERO_DO_PEDIDO = '000003'"));
+    const QString troca = pasta() + QStringLiteral("troca/");
+    QDir().mkpath(troca);
+    grava(troca + QStringLiteral("LOG0001.txt"), "000001\r\n000001\r\n999999\r\n\r\n");
+    grava(troca + QStringLiteral("log0002.TXT"), "000003\n");
+    grava(troca + QStringLiteral("LOG0003.txt"), "888888\n");
+    grava(troca + QStringLiteral("OUTRO.txt"), "000002\n");
+
+    const ativacao::ResultadoConfirmacoes r = ativacao::ProcessaConfirmacoes(dm->Conexao(), troca);
+    EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    EXPECT_EQ(r.arquivos.size(), 3);
+    EXPECT_EQ(r.naoEncontrados, (QStringList{QStringLiteral("999999"), QStringLiteral("888888")}));
+    const struct { const char* numero; const char* situacao; } esperado[] = {
+        {"000001", "IMPORTADO"}, {"000002", "ENVIADO"}, {"000003", "IMPORTADO"}};
+    for (const auto& e : esperado)
+        EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO_DO_PEDIDO FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = ?"),
+                        {QString::fromLatin1(e.numero)}),
+                  QString::fromLatin1(e.situacao)) << e.numero;
+    EXPECT_EQ(QDir(troca).entryList(QDir::Files), QStringList{QStringLiteral("OUTRO.txt")});
+}
+
+TEST(Ativacao, PlanoConformeFormaDeSincronia)
+{
+    const struct { QString forma; QString pasta; bool pergunta; bool le; } casos[] = {
+        {QString(), QStringLiteral("/x"), true, false},
+        {QStringLiteral("X"), QString(), true, false},
+        {QStringLiteral("N"), QStringLiteral("/x"), false, false},
+        {QStringLiteral("D"), QString(), false, false},
+        {QStringLiteral("D"), QStringLiteral("/x"), false, true},
+    };
+    for (const auto& c : casos) {
+        const ativacao::PlanoAtivacao p = ativacao::PlanejaAtivacao(c.forma, c.pasta);
+        EXPECT_EQ(p.perguntaSincronia, c.pergunta) << c.forma.toStdString();
+        EXPECT_EQ(p.leConfirmacoes, c.le) << c.forma.toStdString();
+    }
+}
+
+TEST(Ativacao, LimpaTemporariosSoOsDoPadrao)
+{
+    QTemporaryDir d;
+    const QDir dir(d.path());
+    for (const char* nome : {"_QSQ1.DB", "_QSQ10000.MB", "_QSQ10001.DB", "_QSQ1.TXT", "OUTRO.DB"})
+        grava(dir.filePath(QLatin1String(nome)), "x");
+    EXPECT_EQ(ativacao::LimpaTemporarios(d.path()), 2);
+    EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("OUTRO.DB"), QStringLiteral("_QSQ1.TXT"), QStringLiteral("_QSQ10001.DB")}));
+}
