@@ -68,6 +68,13 @@ void NotaTrabalho::recria()
     ei.AddFieldString(QStringLiteral("Referencia"), 70);
     ei.AddFieldString(QStringLiteral("CD_Barras_Item_Nota"), 25);
     ei.AddFieldString(QStringLiteral("CD_Barras_Item_CAD"), 25);
+    // The kind of note lives on the header while it is reviewed; back offices
+    // whose NOTAEC lacks the columns keep them as working columns.
+    TDaoBDE& ec = dao(NotaEC);
+    if (!ec.cdsTabela().hasField(QStringLiteral("Tipo_de_NF")))
+        ec.AddFieldString(QStringLiteral("Tipo_de_NF"), 1);
+    if (!ec.cdsTabela().hasField(QStringLiteral("Descricao_Tipo_NF")))
+        ec.AddFieldString(QStringLiteral("Descricao_Tipo_NF"), 20);
     for (auto& c : m_ctrl) {
         DataSet& ds = c->Dao()->cdsTabela();
         if (!ds.active())

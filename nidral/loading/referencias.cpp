@@ -6,6 +6,8 @@
 #include "dm_bde.h"
 #include "modelo.h"
 
+#include <QSqlQuery>
+
 namespace nidral {
 
 namespace {
@@ -27,7 +29,6 @@ TTabelas tabelaDe(ReferenciasCarga::Tabela t)
     case ReferenciasCarga::FornProd: return ttbEST_FORNPROD;
     case ReferenciasCarga::Ncm: return ttbEST_NCM;
     case ReferenciasCarga::Cest: return ttbEST_CEST;
-    case ReferenciasCarga::SysTable: return ttbCAD_SYSTABLE;
     case ReferenciasCarga::TotalTabelas: break;
     }
     return ttbCAD_EMPRESAS;
@@ -59,8 +60,11 @@ void ReferenciasCarga::atualiza()
 {
     for (Tabela t : {Empresas, Itens, ItensBarras, ItensCom, TiposLancamento})
         dao(t).BuscaValores(kTodas, kNenhum, true);
-    auto sys = dao(SysTable).BuscaValor(kTodas, kNenhum);
-    m_cliente = sys ? sys->valor(QStringLiteral("Codigo_do_Cliente")).toString().trimmed() : QString();
+    // The installation's row; a back office without the table has no client code.
+    m_cliente.clear();
+    QSqlQuery q(m_dm.conexao().db());
+    if (q.exec(QStringLiteral("select * from CAD_SYSTABLE")) && q.next())
+        m_cliente = q.value(QStringLiteral("Codigo do Cliente")).toString().trimmed();
     indexa();
 }
 

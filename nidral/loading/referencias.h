@@ -27,7 +27,6 @@ public:
     enum Tabela {
         Empresas, Itens, ItensBarras, ItensCom, TiposLancamento,               // buffers
         Cidades, Destinat, Estados, Paises, NotaEC, INEC, FornProd, Ncm, Cest, // searched on demand
-        SysTable,
         TotalTabelas
     };
 

@@ -1,0 +1,170 @@
+// Loading a generated 990-item NF-e into the working note against a back
+// office holding 100,000 items, against reading the same file alone. The
+// result that matters is the ratio (load / read), printed at the end.
+
+#include "carga_nfe.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "fbconexao.h"
+#include "log.h"
+#include "nfe_leitor.h"
+#include "nota_trabalho.h"
+#include "referencias.h"
+#include "retaguarda.h"
+#include "variante.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kItensNota = 990;
+constexpr int kItensCadastro = 100000;
+
+QString barras(int i) { return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')); }
+
+QByteArray geraNfe()
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                   "<NFe><infNFe versao=\"4.00\" Id=\"NFe35240612345678000190550010000012341000012345\">"
+                   "<ide><cUF>35</cUF><nNF>1234</nNF><serie>1</serie><dhEmi>2024-06-03T10:00:00-03:00</dhEmi></ide>"
+                   "<emit><CNPJ>12345678000190</CNPJ><xNome>Fornecedor de Teste</xNome><enderEmit><xLgr>Rua</xLgr>"
+                   "<nro>1</nro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF><CEP>01001000</CEP>"
+                   "<cPais>1058</cPais><xPais>BRASIL</xPais></enderEmit><CRT>3</CRT></emit>";
+    for (int i = 1; i <= kItensNota; ++i) {
+        // Two of three items carry a barcode of the item master, spread over it.
+        const QString ean = i % 3 ? barras((i * 97) % kItensCadastro) : QStringLiteral("SEM GTIN");
+        x += QStringLiteral("<det nItem=\"%1\"><prod><cProd>P%1</cProd><cEAN>%2</cEAN><xProd>Produto %1</xProd>"
+                            "<NCM>%3</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>10.00</vUnCom>"
+                            "<vProd>20.00</vProd><indTot>1</indTot></prod><imposto><ICMS><ICMS00><orig>0</orig>"
+                            "<CST>00</CST><modBC>3</modBC><vBC>20.00</vBC><pICMS>18.00</pICMS><vICMS>3.60</vICMS>"
+                            "</ICMS00></ICMS><IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>20.00</vBC>"
+                            "<pIPI>5.00</pIPI><vIPI>1.00</vIPI></IPITrib></IPI><PIS><PISAliq><CST>01</CST>"
+                            "<vBC>20.00</vBC><pPIS>1.65</pPIS><vPIS>0.33</vPIS></PISAliq></PIS></imposto></det>")
+                 .arg(i)
+                 .arg(ean)
+                 .arg(10000000 + i % 40)
+                 .toUtf8();
+    }
+    x += QStringLiteral("<total><ICMSTot><vBC>%1</vBC><vICMS>%2</vICMS><vProd>%1</vProd><vIPI>%3</vIPI>"
+                        "<vNF>%4</vNF></ICMSTot></total><transp><modFrete>0</modFrete></transp>"
+                        "<cobr><dup><nDup>001</nDup><dVenc>2024-07-06</dVenc><vDup>%4</vDup></dup></cobr>"
+                        "</infNFe></NFe></nfeProc>")
+             .arg(kItensNota * 20.0, 0, 'f', 2)
+             .arg(kItensNota * 3.6, 0, 'f', 2)
+             .arg(kItensNota * 1.0, 0, 'f', 2)
+             .arg(kItensNota * 21.0, 0, 'f', 2)
+             .toUtf8();
+    return x;
+}
+
+struct Ambiente {
+    QTemporaryDir pasta;
+    QString arquivo;
+    QByteArray conteudo;
+    std::unique_ptr<TDM_BDE> dm;
+    std::unique_ptr<nidral::ReferenciasCarga> refs;
+    std::unique_ptr<nidral::NotaTrabalho> nota;
+    TLog log;
+
+    Ambiente()
+    {
+        defineVarianteProcesso(Variante::Nidral);
+        conteudo = geraNfe();
+        arquivo = pasta.filePath(QStringLiteral("nota.xml"));
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size())
+            qFatal("não gravou a nota");
+        f.close();
+
+        FbParametros p;
+        p.senha = QStringLiteral("masterkey");
+        QString erro;
+        if (!criaRetaguarda(pasta.path(), p, &erro))
+            qFatal("%s", qPrintable(erro));
+        p.banco = bancoDaRaiz(pasta.path());
+        dm = std::make_unique<TDM_BDE>(p);
+        QSqlDatabase db = dm->conexao().db();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO EST_ITENS (\"Codigo do Item\", \"Descricao do Item\", "
+                                 "\"Codigo de Barras\", \"Inativo\", \"Tipo do Item\", \"Fator de Conversao\") "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; i < kItensCadastro; ++i) {
+            q.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+            q.addBindValue(QStringLiteral("ITEM %1").arg(i));
+            q.addBindValue(barras(i));
+            q.addBindValue(i % 50 ? QStringLiteral("N") : QString());
+            q.addBindValue(QStringLiteral("C"));
+            q.addBindValue(1.0);
+            if (!q.exec())
+                qFatal("%s", qPrintable(q.lastError().text()));
+        }
+        db.commit();
+        refs = std::make_unique<nidral::ReferenciasCarga>(*dm);
+        nota = std::make_unique<nidral::NotaTrabalho>(*dm);
+        log.MaxAltura = 1000000;
+    }
+};
+
+Ambiente* g_amb = nullptr;
+
+void BM_LeituraNfe(benchmark::State& st)
+{
+    for (auto _ : st) {
+        auto docs = nfe::le(g_amb->conteudo);
+        benchmark::DoNotOptimize(docs);
+    }
+}
+BENCHMARK(BM_LeituraNfe)->Unit(benchmark::kMillisecond);
+
+void BM_CargaNfe(benchmark::State& st)
+{
+    nidral::CarregadorNFe c(*g_amb->nota, *g_amb->refs, g_amb->log);
+    for (auto _ : st) {
+        if (!c.carrega(g_amb->arquivo, nidral::ModoImportacao::NFe()))
+            st.SkipWithError(qPrintable(g_amb->log.LtLog().join(QLatin1Char('\n'))));
+    }
+    st.counters["itens"] = double(g_amb->nota->buffer(nidral::NotaTrabalho::NotaEI).recordCount());
+}
+BENCHMARK(BM_CargaNfe)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the ratio.
+class Relator : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& r : runs)
+            tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> tempos;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    iniciaLocalidade();
+    QApplication app(argc, argv);
+    Ambiente amb;
+    g_amb = &amb;
+    benchmark::Initialize(&argc, argv);
+    Relator relator;
+    benchmark::RunSpecifiedBenchmarks(&relator);
+    const double leitura = relator.tempos["BM_LeituraNfe"];
+    const double carga = relator.tempos["BM_CargaNfe"];
+    if (leitura > 0 && carga > 0)
+        std::printf("\nCarga de %d itens contra %d itens cadastrados: %.1f vezes a leitura do arquivo\n",
+                    kItensNota, kItensCadastro, carga / leitura);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+namespace nidral {
+
+// True when the arguments ask for the unattended load ("--carregar").
+bool pedeCarregar(const QStringList& argumentos);
+
+// nidral [<back office>] --carregar <arquivo> [--empresa <código>] [--json]
+// Loads one NF-e against the back office named by the usual first-argument
+// rules, writes the message log to `saida`, and with --json the working
+// note as JSON. Returns 0 when the load succeeded. `argumentos` excludes the
+// program name.
+int executaCarregar(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
+// The same on the process's standard output and error.
+int modoCarregar(const QStringList& argumentos);
+
+} // namespace nidral
