@@ -7,6 +7,7 @@
 #include "dm_cupom.h"
 #include "fbconexao.h"
 #include "formmodal.h"
+#include "frmimportadados.h"
 #include "frmparametros.h"
 #include "funcoes.h"
 #include "mensagens.h"
@@ -39,6 +40,7 @@ TfrmLogin::TfrmLogin(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     m_checa = std::make_unique<TChecaUsuario>(dm.Conexao());
     m_checa->FGravaSysUsuario = true;
     m_checa->defineAoEntrar([this] { RestringeListaClientes(m_dm); });
+    m_importar = [this](const QString& forma) { AbreImportador(m_dm, forma, this); };
 
     m_empresa = new QLineEdit(this);
     m_empresa->setReadOnly(true);

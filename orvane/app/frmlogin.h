@@ -20,6 +20,7 @@ class TfrmLogin : public QDialog {
 public:
     // Runs the head office's import for a synchronisation form ("D" shared folder,
     // anything else the normal importer); the login reads VEN_P_PEDWIN again afterwards.
+    // By default the importer window of that form, modal.
     using Importador = std::function<void(const QString& formaSincronia)>;
 
     explicit TfrmLogin(TDM_Cupom& dm, QWidget* parent = nullptr);

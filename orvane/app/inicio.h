@@ -12,8 +12,5 @@ int ExecutaJanelas(TDM_Cupom& dm);
 // window.
 void ImportaDadosMatriz(TDM_Cupom& dm, const QString& formaSincronia);
 
-// Loads the table files of a folder (normal mode); false when nothing or not all loaded.
-bool ImportaPasta(TDM_Cupom& dm, const QString& pasta);
-
 // The message a second running copy shows before it ends.
 QString MensagemInstanciaAberta();

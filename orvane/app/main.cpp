@@ -2,6 +2,7 @@
 #include "cli_importacao.h"
 #include "dm_cupom.h"
 #include "fbconexao.h"
+#include "inicio.h"
 #include "mensagens.h"
 #include "variante.h"
 
@@ -72,11 +73,14 @@ int main(int argc, char** argv)
     TMensagens::defineVariante(Variante::Orvane);
     entraNaPastaPrograma();
 
-    // Until the login and the main window take over, the program starts the data
-    // module and reports the connection.
+    // One running copy per user: the second one says so and ends.
+    InstanciaUnica instancia(QStringLiteral("Quor Pedidos"));
+    if (!instancia.tentaAdquirir()) {
+        TMensagens::MSG_Informacao(MensagemInstanciaAberta());
+        return 0;
+    }
     auto dm = std::make_unique<TDM_Cupom>();
     if (!dm->Inicia())
-        return 1;
-    TMensagens::MSG_Informacao(QStringLiteral("Orvane em construção.\r\nBanco de dados conectado:\r\n") + dm->CaminhoBanco());
-    return 0;
+        return 1;   // the data module has reported the failure
+    return ExecutaJanelas(*dm);
 }

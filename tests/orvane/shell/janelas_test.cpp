@@ -7,6 +7,7 @@
 #include "apoio.h"
 #include "barrabotoes.h"
 #include "dataset.h"
+#include "frmimportadados.h"
 #include "frmlogin.h"
 #include "frmmodelo.h"
 #include "frmparametros.h"
@@ -79,27 +80,33 @@ protected:
 TEST_F(LoginTeste, PrimeiraPartidaComImportacaoAceitaTerminaNoLogin)
 {
     ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN")), 0);
-    TMensagens::enfileiraResposta(MrSim);
-    QString formaPedida = QStringLiteral("<nenhuma>");
+    TMensagens::enfileiraResposta(MrSim);   // import now?
+    TMensagens::enfileiraResposta(MrSim);   // the importer's confirmation
+    bool importadorAberto = false;
     TfrmLogin login(*dm);
-    login.defineImportador([&](const QString& forma) {
-        formaPedida = forma;
-        EXPECT_TRUE(ImportaPasta(*dm, apoio::fonte(QStringLiteral("demo/matriz/dados"))));
-    });
-    // No synchronisation form yet: the choice comes first.
-    quandoModal([](QWidget* m) {
+    // No synchronisation form yet: the choice comes first, then the normal importer.
+    quandoModal([&](QWidget* m) {
         auto* sinc = qobject_cast<TfrmSincParametro*>(m);
         ASSERT_NE(sinc, nullptr);
         EXPECT_EQ(sinc->windowTitle(), QStringLiteral("Sincronização de Dados"));
         sinc->escolhe(QStringLiteral("N"));
         sinc->accept();
+        quandoModal([&](QWidget* m2) {
+            auto* imp = qobject_cast<TfrmImportaDados*>(m2);
+            ASSERT_NE(imp, nullptr);
+            importadorAberto = true;
+            imp->carregaPasta(apoio::fonte(QStringLiteral("demo/matriz/dados")));
+            imp->Importar();
+            imp->reject();
+        });
     });
+    login.setModal(true);
     mostraAtiva(&login);
-    ASSERT_TRUE(espera([&] { return formaPedida != QLatin1String("<nenhuma>"); }));
+    ASSERT_TRUE(espera([&] { return importadorAberto && QApplication::activeModalWidget() == &login; }));
     QTest::qWait(50);
-    EXPECT_EQ(formaPedida, QStringLiteral("N"));
+    EXPECT_EQ(ParametrosPedido().FormaDeSincronia, QStringLiteral("N"));
     EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN")), 0);
-    EXPECT_EQ(textos(MsConfirmacao), QStringList{QStringLiteral("O sistema ainda não possui registros importa-los agora?")});
+    EXPECT_EQ(textos(MsConfirmacao).first(), QStringLiteral("O sistema ainda não possui registros importa-los agora?"));
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(login.result(), 0);
 }

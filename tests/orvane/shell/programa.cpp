@@ -3,6 +3,7 @@
 #include "aplicacao.h"
 #include "checausuario.h"
 #include "dataset.h"
+#include "importacao.h"
 #include "sistema.h"
 #include "transacao.h"
 
@@ -83,4 +84,14 @@ QStringList ProgramaOrvane::textos(TTipoMensagem tipo)
         if (c.tipo == tipo)
             r << c.texto;
     return r;
+}
+
+bool ProgramaOrvane::importaPasta(const QString& pasta)
+{
+    const importacao::Listagem lista = importacao::listaArquivos(pasta, QString());
+    if (lista.situacao != importacao::SituacaoListagem::Ok)
+        return false;
+    importacao::Importador importador(dm->Conexao());
+    const importacao::ResumoImportacao r = importador.importa(lista.arquivos, QStringLiteral("Importação"), QStringLiteral("Fim"));
+    return r.falhas == 0 && !r.abortada && r.importadas > 0;
 }

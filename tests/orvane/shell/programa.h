@@ -25,6 +25,8 @@ protected:
                  const QString& senha, const QString& representante = QStringLiteral("0001"));
     void empresa(const QString& codigo, const QString& razao, bool comParametros = true);
     static QStringList textos(TTipoMensagem tipo);
+    // Loads the head office's table files of a folder, as the importer does.
+    bool importaPasta(const QString& pasta);
 
     QTemporaryDir m_raiz;
     QString m_pasta;
