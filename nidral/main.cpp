@@ -1,6 +1,7 @@
 // Nidral: the fiscal-document importer. Without options it opens the program;
 // command-line modes run unattended, one function each.
 #include "aplicacao.h"
+#include "cli_carregar.h"
 #include "dm_bde.h"
 #include "fbconexao.h"
 #include "mensagens.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
     // One function per unattended mode; the first option found selects it.
     const std::map<QString, std::function<int(const QStringList&)>> modos = {
         {QStringLiteral("--criar-retaguarda"), modoCriarRetaguarda},
+        {QStringLiteral("--carregar"), nidral::modoCarregar},
     };
     for (const auto& [opcao, modo] : modos) {
         if (args.contains(opcao)) {
