@@ -151,12 +151,15 @@ void preencheDemo(TDM_BDE& dm)
                                 {"Razao_Social_Empresa", "DANIELA - ME"}, {"Endereco_Empresa", "RUA DOS INCONFIDENTES, 100"},
                                 {"Bairro_Empresa", "CENTRO"}, {"CEP_Empresa", "30.140-120"}, {"Cidade_Empresa", "BELO HORIZONTE"},
                                 {"UF_Empresa", "MG"}, {"CGC_Empresa", "97.493.746/0001-16"}, {"IE_Empresa", "0012345670088"},
-                                {"Telefone_Empresa", "(31) 3222-1000"}, {"Tipo_da_Empresa", "M"}, {"Padrao_do_Sistema", "S"}});
+                                {"Telefone_Empresa", "(31) 3222-1000"}, {"Atividade", "COMERCIO"},
+                                {"Tipo_da_Empresa", "DEBITO/CREDITO"}, {"Tributacao_Regime", "LUCRO REAL"},
+                                {"Padrao_do_Sistema", "S"}});
     s.insere(ttbCAD_EMPRESAS, M{{"Codigo_da_Empresa", "0002"}, {"Nome_Fantasia_Empresa", "FULANO DESTINATARIO"},
                                 {"Razao_Social_Empresa", "FULANO DESTINATARIO LTDA. - ME"}, {"Endereco_Empresa", "AV. IPIRANGA, 2000"},
                                 {"Bairro_Empresa", "AZENHA"}, {"CEP_Empresa", "90.160-093"}, {"Cidade_Empresa", "PORTO ALEGRE"},
                                 {"UF_Empresa", "RS"}, {"CGC_Empresa", "96.274.637/0001-45"}, {"IE_Empresa", "0960012345"},
-                                {"Tipo_da_Empresa", "M"}, {"Padrao_do_Sistema", "N"}});
+                                {"Atividade", "INDUSTRIA"}, {"Tipo_da_Empresa", "SIMPLES NACIONAL"},
+                                {"Tributacao_Regime", "SIMPLES NACIONAL"}, {"Padrao_do_Sistema", "N"}});
     for (const char* emp : {"0001", "0002"})
         s.insere(ttbEST_P_ENTRA, M{{"Codigo_Empresa", emp}, {"Atualiza_Tabela_Preco", "S"}, {"Subtrai_ICMS_CustoEntrada", "S"},
                                    {"Subtrai_ICMS_BC_PrVenda", "N"}, {"Tabela_Preco", "0001"}, {"Atualiza_Caixa_Banco", "S"},
@@ -209,39 +212,62 @@ void preencheDemo(TDM_BDE& dm)
         s.insere(ttbEST_NCM, M{{"NCM", n.ncm}, {"Descricao_NCM", n.desc}, {"PIS_CST", "50"}, {"PIS_Aliquota", 1.65},
                                {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
     s.insere(ttbEST_CEST, M{{"CEST", "0600600"}, {"Descricao_CEST", "OLEO DIESEL"}});
+    s.insere(ttbEST_CEST, M{{"CEST", "1703000"}, {"Descricao_CEST", "GRANOLAS E CEREAIS EM BARRA"}});
 
-    // Items with barcodes, supplier links, complements and prices.
-    struct Item { const char* cod; const char* desc; const char* un; const char* ncm; const char* barras;
-                  const char* forn; const char* codForn; double preco; };
-    for (const Item& i : {Item{"000001", "GRANOLA TRADICIONAL 800G", "UN", "19041000", "7897846900945", "5000", "1094", 24.90},
-                          Item{"000002", "AVEIA EM FLOCOS FINOS 500G", "UN", "11041200", "7897846900181", "5000", "1018", 9.90},
-                          Item{"000003", "FRIGIDEIRA GRAN CHEF 30 ARTISTIC", "PC", "76151000", "7896554414799", "5001", "134530", 129.00},
-                          Item{"000004", "OLEO DIESEL B S500", "LT", "27101921", "", "5002", "00012", 6.29},
-                          Item{"000005", "FRETE", "UN", "", "", "", "", 0}}) {
+    // Items with barcodes, supplier links, complements and prices. Item codes have ten
+    // digits, the width a typed code is padded to. The granola supplier's note (5000)
+    // reaches its items by every road the loader knows: the item master's own barcode
+    // (0000000001, 0000000002), a barcode kept only in the barcode register (0000000006,
+    // no supplier link: filled from the item master) and the supplier link alone, with
+    // no barcode anywhere (0000000007).
+    struct Item {
+        const char* cod; const char* desc; const char* un; const char* ncm; const char* cest;
+        const char* barras;           // the item master's own barcode
+        const char* barrasRegistro;   // a barcode kept only in EST_ITEN_BAR
+        const char* forn; const char* codForn;
+        bool st;                      // bought under ICMS tax substitution
+        double preco;
+    };
+    const Item itens[] = {
+        {"0000000001", "GRANOLA TRADICIONAL 800G", "UN", "19041000", "1703000", "7897846900945", "", "5000", "1094", true, 24.90},
+        {"0000000002", "AVEIA EM FLOCOS FINOS 500G", "UN", "11041200", "", "7897846900181", "", "5000", "1018", false, 9.90},
+        {"0000000006", "GRANOLA BANANA E MEL 800G", "UN", "19041000", "1703000", "", "7897846900952", "", "", true, 26.90},
+        {"0000000007", "GRANOLA MAIS 500G", "UN", "19041000", "1703000", "", "", "5000", "1128", true, 19.90},
+        {"0000000003", "FRIGIDEIRA GRAN CHEF 30 ARTISTIC", "PC", "76151000", "", "7896554414799", "", "5001", "134530", false, 129.00},
+        {"0000000004", "OLEO DIESEL B S500", "LT", "27101921", "0600600", "", "", "5002", "00012", true, 6.29},
+        {"0000000005", "FRETE", "UN", "", "", "", "", "", "", false, 0},
+    };
+    for (const Item& i : itens) {
+        const bool frete = QString::fromLatin1(i.desc) == QLatin1String("FRETE");
         s.insere(ttbEST_ITENS, M{{"Codigo_do_Item", i.cod}, {"Descricao_do_Item", i.desc}, {"Unidade_Fiscal", i.un},
                                  {"Unidade_Interna", i.un}, {"Unidade_Entrada", i.un}, {"Fator_de_Conversao", 1.0},
-                                 {"Tipo_do_Item", QString::fromLatin1(i.cod) == QLatin1String("000005") ? "F" : "M"},
-                                 {"Tributacao_de_ICMS", "D"}, {"Aliquota_de_ICMS", 18.0}, {"Tributacao_de_IPI", "N"},
-                                 {"Tributacao_de_ISSQN", "N"}, {"Tipo_Tributacao", "000"}, {"Codigo_de_Barras", i.barras},
-                                 {"Codigo_Fornecedor", i.codForn}, {"NCM", i.ncm}, {"Inativo", "N"}, {"Data_Cadastro", hoje},
-                                 {"Referencia", i.codForn}, {"IPI_CST", "49"}, {"PIS_CST", "50"}, {"PIS_Aliquota", 1.65},
-                                 {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}, {"CSOSN", "900"}, {"Pais", "BRASIL"}});
-        if (*i.barras)
-            s.insere(ttbEST_ITEN_BAR, M{{"Codigo_de_Barras", i.barras}, {"Tipo_Codigo_Barras", "E"},
+                                 {"Tipo_do_Item", frete ? "F" : "M"}, {"Tributacao_de_ICMS", i.st ? "S" : "D"},
+                                 {"Aliquota_de_ICMS", 18.0}, {"Tributacao_de_IPI", "N"}, {"Tributacao_de_ISSQN", "N"},
+                                 {"Tipo_Tributacao", i.st ? "060" : "000"}, {"Codigo_de_Barras", i.barras},
+                                 {"Tipo_Codigo_Barras", *i.barras ? "A-EAN13" : ""}, {"Codigo_Fornecedor", i.codForn},
+                                 {"NCM", i.ncm}, {"Inativo", "N"}, {"Data_Cadastro", hoje}, {"Referencia", i.codForn},
+                                 {"IPI_CST", "49"}, {"PIS_CST", "50"}, {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"},
+                                 {"COFINS_Aliquota", 7.6}, {"CSOSN", "900"}, {"Pais", "BRASIL"}});
+        if (*i.barrasRegistro)
+            s.insere(ttbEST_ITEN_BAR, M{{"Codigo_de_Barras", i.barrasRegistro}, {"Tipo_Codigo_Barras", "A-EAN13"},
                                         {"Codigo_do_Item", i.cod}, {"Inativo", "N"}});
         if (*i.forn)
             s.insere(ttbEST_FORNPROD, M{{"Codigo", i.forn}, {"Codigo_Fornecedor", i.codForn}, {"Codigo_do_Item", i.cod},
                                         {"Descricao_do_Item", i.desc}, {"Unidade_Entrada", i.un}, {"Tributacao_de_IPI", "N"},
-                                        {"Tributacao_de_ICMS", "D"}, {"Aliquota_de_ICMS", 12.0}, {"Fator_de_Conversao", 1.0},
-                                        {"CFO", "2102"}, {"Tipo_Tributacao", "000"}, {"IPI_CST", "49"}, {"PIS_CST", "50"},
+                                        {"Tributacao_de_ICMS", i.st ? "S" : "D"}, {"Aliquota_de_ICMS", 12.0},
+                                        {"Fator_de_Conversao", 1.0}, {"CFO", i.st ? "2403" : "2102"},
+                                        {"Tipo_Tributacao", i.st ? "060" : "000"}, {"IPI_CST", "49"}, {"PIS_CST", "50"},
                                         {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
+        // Every item has its complement row, found by the item code.
+        s.insere(ttbEST_ITEN_COM, M{{"Codigo_do_Item", i.cod}, {"Edita_Descricao_do_Item", frete ? "S" : "N"},
+                                    {"Indice_Preco_de_Venda", 1.8}, {"Situacao", "A"}, {"Fracionado", "N"},
+                                    {"Composto", "N"}, {"Peso_Variavel", "N"}, {"CEST", i.cest},
+                                    {"Genero", QString::fromLatin1(i.ncm).left(2)}});
         if (i.preco > 0)
             s.insere(ttbVEN_TBPRITE, M{{"Codigo_da_Tabela", "0001"}, {"Codigo_do_Item", i.cod}, {"Tipo_do_Item", "M"},
                                        {"Descricao_do_Item", i.desc}, {"Unidade_Fiscal", i.un}, {"Preco_Unitario", i.preco},
                                        {"Data_Ultimo_Reajuste", hoje.addMonths(-1)}, {"Em_Promocao", "N"}, {"Valor_Base", i.preco}});
     }
-    s.insere(ttbEST_ITEN_COM, M{{"Edita_Descricao_do_Item", "N"}, {"Indice_Preco_de_Venda", 1.8}, {"Situacao", "A"},
-                                {"Fracionado", "N"}, {"Composto", "N"}, {"Peso_Variavel", "N"}, {"Genero", "0"}});
     s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0001"}, {"Descricao_da_Tabela", "TABELA VAREJO"}, {"Ativa", "S"}});
     s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0002"}, {"Descricao_da_Tabela", "TABELA ATACADO"}, {"Ativa", "S"}});
 
@@ -298,7 +324,7 @@ void preencheDemo(TDM_BDE& dm)
                            {"Valor_Mercadoria_Liquido", 348.0}, {"Valor_Nota_Fiscal", 348.0}, {"Situacao_da_OC", "ABERTA"},
                            {"Tipo_de_Pagamento", "P"}, {"Codigo_da_Tabela", "0001"}});
     struct OcItem { int item; const char* cod; const char* desc; double qtd; double preco; };
-    for (const OcItem& i : {OcItem{1, "000001", "GRANOLA TRADICIONAL 800G", 10, 24.90}, OcItem{2, "000002", "AVEIA EM FLOCOS FINOS 500G", 10, 9.90}})
+    for (const OcItem& i : {OcItem{1, "0000000001", "GRANOLA TRADICIONAL 800G", 10, 24.90}, OcItem{2, "0000000002", "AVEIA EM FLOCOS FINOS 500G", 10, 9.90}})
         s.insere(ttbCOM_OCI, M{{"Numero_da_OC", "000001"}, {"Item_da_OC", i.item}, {"Codigo_da_Empresa", "0001"},
                                {"Tipo_do_Item", "M"}, {"Codigo_do_Item", i.cod}, {"Descricao_do_Item", i.desc},
                                {"Quantidade", i.qtd}, {"Unidade_Fiscal", "UN"}, {"Preco_Unitario", i.preco},

@@ -55,7 +55,7 @@ TEST(CatalogoNidral, RegistroDeClasses)
     const InfoClasse* nota = r.classeDe(tdESTOQUE, ttbEST_NOTAEC);
     ASSERT_NE(nota, nullptr);
     EXPECT_EQ(nota->nome, QStringLiteral("TEST_NOTAEC"));
-    EXPECT_EQ(nota->numeroCampos, 65);
+    EXPECT_EQ(nota->numeroCampos, 72);   // 65 catalogued, 7 used by loading and posting
     // A table of another module under the wrong database is not a class.
     EXPECT_EQ(r.classeDe(tdVENDAS, ttbEST_NOTAEC), nullptr);
     for (int t : {int(ttbVEN_STRUCT), int(ttbCOR_GR_0001A), int(ttbFUN_GR_0004)})

@@ -26,7 +26,7 @@ TEST(DaoBDENidral, TextosDosComandos)
     RetaguardaTemporaria r;
     TEST_NOTAECController notaEC(*r.dm);
     TDaoBDE& dao = *notaEC.Dao();
-    EXPECT_EQ(dao.FLtEstruturaTabela().size(), 65);
+    EXPECT_EQ(dao.FLtEstruturaTabela().size(), 72);
     EXPECT_EQ(dao.FLtEstruturaTabela().first(), QStringLiteral("Numero do Lancamento=S(6)"));
     EXPECT_TRUE(dao.FLtEstruturaTabela().contains(QStringLiteral("Data de Emissao=D")));
     EXPECT_TRUE(dao.FLtEstruturaTabela().contains(QStringLiteral("Valor ICMS=F")));

@@ -77,13 +77,22 @@ TEST(RetaguardaNidral, CriarPelaLinhaDeComandoERecusarSegundaVez)
         while (q.next()) colunas.insert(q.value(0).toString(), q.value(1).toInt());
         q.finish();
         EXPECT_EQ(colunas.size(), 55);   // the 54 tables and the installation table
-        struct Tab { const char* nome; int n; const char* primeira; const char* ultima; };
+        // The catalogue's columns come first, in their order; the columns the loading and
+        // posting also use are appended after them.
+        struct Tab { const char* nome; int listadas; const char* primeira; const char* ultimaListada; int n; const char* ultima; };
         const Tab tabs[] = {
-            {"CAD_CFO", 3, "Codigo Fiscal de Operacao", "Estrutura_CFOP"}, {"CAD_DESTINAT", 68, "Codigo", "Descricao FP Cliente"},
-            {"COR_CONTA", 27, "Codigo da Conta", "Codigo Plano_Conta SDI"}, {"EST_NOTAEC", 65, "Numero do Lancamento", "Flag"},
-            {"EST_NOTAEI", 78, "Numero do Lancamento", "VALOR DIF_ALIQ_ICMS"}, {"EST_INEI", 76, "Numero do Lancamento", "Valor OutDesp Total"},
-            {"VEN_FATURAC", 118, "Numero da OF", "Valor BCISSQN"}, {"VEN_NOTAC", 105, "Codigo da Empresa", "Numero DAV_PreVenda"},
-            {"EST_P_ENTRA", 21, "Codigo_Empresa", "Data_Transferencia"}, {"VEN_TBPRITE", 10, "Codigo da Tabela", "Valor_Base"},
+            {"CAD_CFO", 3, "Codigo Fiscal de Operacao", "Estrutura_CFOP", 3, "Estrutura_CFOP"},
+            {"CAD_DESTINAT", 68, "Codigo", "Descricao FP Cliente", 69, "NIRE"},
+            {"COR_CONTA", 27, "Codigo da Conta", "Codigo Plano_Conta SDI", 27, "Codigo Plano_Conta SDI"},
+            {"EST_NOTAEC", 65, "Numero do Lancamento", "Flag", 72, "Cod_Mun_Destino"},
+            {"EST_INEC", 65, "Numero do Lancamento", "Flag", 70, "Inf_Rateios_Itens"},
+            {"EST_NOTAEI", 78, "Numero do Lancamento", "VALOR DIF_ALIQ_ICMS", 80, "ICMS_CredSN_Valor"},
+            {"EST_INEI", 76, "Numero do Lancamento", "Valor OutDesp Total", 80, "ICMS_CredSN_Valor"},
+            {"EST_ITEN_COM", 13, "Edita Descricao do Item", "Producao Esgotada", 15, "CEST"},
+            {"VEN_FATURAC", 118, "Numero da OF", "Valor BCISSQN", 118, "Valor BCISSQN"},
+            {"VEN_NOTAC", 105, "Codigo da Empresa", "Numero DAV_PreVenda", 106, "Valor Frete Cotado"},
+            {"EST_P_ENTRA", 21, "Codigo_Empresa", "Data_Transferencia", 21, "Data_Transferencia"},
+            {"VEN_TBPRITE", 10, "Codigo da Tabela", "Valor_Base", 10, "Valor_Base"},
         };
         for (const Tab& t : tabs) {
             EXPECT_EQ(colunas.value(QString::fromLatin1(t.nome)), t.n) << t.nome;
@@ -93,8 +102,9 @@ TEST(RetaguardaNidral, CriarPelaLinhaDeComandoERecusarSegundaVez)
             ASSERT_TRUE(c.exec());
             QStringList nomes;
             while (c.next()) nomes << c.value(0).toString();
-            ASSERT_FALSE(nomes.isEmpty()) << t.nome;
+            ASSERT_GE(nomes.size(), t.listadas) << t.nome;
             EXPECT_EQ(nomes.first(), QString::fromLatin1(t.primeira)) << t.nome;
+            EXPECT_EQ(nomes.at(t.listadas - 1), QString::fromLatin1(t.ultimaListada)) << t.nome;
             EXPECT_EQ(nomes.last(), QString::fromLatin1(t.ultima)) << t.nome;
         }
         struct Tipo { const char* tabela; const char* coluna; int tipo; int escala; };
@@ -117,7 +127,7 @@ TEST(RetaguardaNidral, CriarPelaLinhaDeComandoERecusarSegundaVez)
         ASSERT_TRUE(f.exec(QStringLiteral("SELECT D.\"Codigo\", P.\"Codigo do Item\" FROM CAD_DESTINAT D JOIN EST_FORNPROD P "
                                           "ON P.\"Codigo\" = D.\"Codigo\" WHERE D.CGC = '34.128.745/0001-52' AND P.\"Codigo_Fornecedor\" = '1094'")));
         ASSERT_TRUE(f.next());
-        EXPECT_EQ(f.value(1).toString(), QStringLiteral("000001"));
+        EXPECT_EQ(f.value(1).toString(), QStringLiteral("0000000001"));
         f.finish();
         con.fechar();
     }
