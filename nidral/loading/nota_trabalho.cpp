@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "dm_bde.h"
 #include "modelo.h"
+#include "segundo_cursor.h"
 
 namespace nidral {
 
@@ -37,6 +38,21 @@ TTabelas tabelaDe(NotaTrabalho::Buffer b)
     return ttbEST_NOTAEC;
 }
 
+// The conference table of each working buffer.
+NotaTrabalho::Buffer conferenciaDe(NotaTrabalho::Buffer b)
+{
+    switch (b) {
+    case NotaTrabalho::NotaEC: return NotaTrabalho::INEC;
+    case NotaTrabalho::NotaEI: return NotaTrabalho::INEI;
+    case NotaTrabalho::NotaECP: return NotaTrabalho::INECP;
+    case NotaTrabalho::NotaECV: return NotaTrabalho::INECV;
+    case NotaTrabalho::NotaER: return NotaTrabalho::INER;
+    case NotaTrabalho::NotaEIA: return NotaTrabalho::INEIA;
+    default: break;
+    }
+    throw ErroDataSet(QStringLiteral("Buffer sem tabela de conferência"));
+}
+
 } // namespace
 
 NotaTrabalho::NotaTrabalho(TDM_BDE& dm)
@@ -47,10 +63,30 @@ NotaTrabalho::NotaTrabalho(TDM_BDE& dm)
 
 NotaTrabalho::~NotaTrabalho() = default;
 
+void NotaTrabalho::ligaConferencia()
+{
+    desligaConferencia();
+    for (Buffer b : {NotaEC, NotaEI, NotaECP, NotaECV, NotaER, NotaEIA})
+        m_cursores.push_back(std::make_unique<SegundoCursor>(buffer(b), buffer(conferenciaDe(b))));
+}
+
+void NotaTrabalho::desligaConferencia() { m_cursores.clear(); }
+
+TDaoBDE& NotaTrabalho::daoDestino(Buffer trabalho, bool conferencia)
+{
+    const Buffer conf = conferenciaDe(trabalho);   // refuses a buffer that is not a note table
+    if (!conferencia)
+        return dao(trabalho);
+    if (!conferenciaLigada())
+        ligaConferencia();
+    return dao(conf);
+}
+
 TTabelas NotaTrabalho::tabela(Buffer b) const { return tabelaDe(b); }
 
 void NotaTrabalho::recria()
 {
+    desligaConferencia();
     for (int i = 0; i < TotalBuffers; ++i) {
         m_ctrl[i].reset();
         const TTabelas t = tabelaDe(Buffer(i));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 class DataSet;
 class TBaseController;
@@ -18,6 +19,8 @@ class TDaoBDE;
 class TDM_BDE;
 
 namespace nidral {
+
+class SegundoCursor;
 
 // What the buttons that start a load set.
 struct ModoImportacao {
@@ -53,6 +56,19 @@ public:
     TDaoBDE& dao(Buffer b);
     TTabelas tabela(Buffer b) const;
 
+    // Conference posting: the buffers of the six conference tables (INEC,
+    // INEI, INECP, INECV, INER, INEIA) become second cursors over the working
+    // buffers NotaEC ... NotaEIA, so that the conference access objects write
+    // the working rows, and a change through either is seen by both. Stays in
+    // force until desligaConferencia or the next recria.
+    void ligaConferencia();
+    void desligaConferencia();
+    bool conferenciaLigada() const { return !m_cursores.empty(); }
+    // The access object the posting writes a working buffer through: the
+    // buffer's own (entry-note table) or, in conference mode, that of its
+    // conference table. NotaEC ... NotaEIA only.
+    TDaoBDE& daoDestino(Buffer trabalho, bool conferencia);
+
     // State that travels with the note.
     std::unique_ptr<TClasseBase> FEmitente;   // the emitter's CAD_DESTINAT record, when registered
     bool FTemST = false;
@@ -66,6 +82,7 @@ public:
 private:
     TDM_BDE& m_dm;
     std::array<std::unique_ptr<TBaseController>, TotalBuffers> m_ctrl;
+    std::vector<std::unique_ptr<SegundoCursor>> m_cursores;   // go before the buffers they link
 };
 
 } // namespace nidral
