@@ -14,7 +14,7 @@
 
 namespace teste {
 
-Retaguarda::Retaguarda()
+Retaguarda::Retaguarda(bool demo)
 {
     // The back office as the program creates it (every table in use and the
     // client-code table), empty.
@@ -26,6 +26,8 @@ Retaguarda::Retaguarda()
     p.banco = bancoDaRaiz(pasta.path());
     m_dm = std::make_unique<TDM_BDE>(p);
     EXPECT_TRUE(m_dm->sessaoAberta()) << m_dm->erroSessao().toStdString();
+    if (demo)
+        preencheDemo(*m_dm);
 }
 
 Retaguarda::~Retaguarda() = default;

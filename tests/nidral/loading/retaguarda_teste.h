@@ -19,7 +19,9 @@ using Linha = std::vector<std::pair<QString, QVariant>>;
 
 class Retaguarda {
 public:
-    Retaguarda();
+    // With demo, filled with the demo content as "nidral --criar-retaguarda
+    // <pasta> --demo" fills it.
+    explicit Retaguarda(bool demo = false);
     ~Retaguarda();
     // Inserts one row; column names are physical names, values bound.
     void insere(const QString& tabela, const Linha& colunas);
