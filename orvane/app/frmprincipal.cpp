@@ -119,7 +119,11 @@ TfrmPrincipal::~TfrmPrincipal()
 
 QAction* TfrmPrincipal::criaComando(const QString& legenda, int imagem, int icone)
 {
-    auto* a = new QAction(style()->standardIcon(QStyle::StandardPixmap(icone)), legenda, this);
+    // Every command picture at one size, also where the style only has a small one.
+    const QIcon base = style()->standardIcon(QStyle::StandardPixmap(icone));
+    QIcon figura;
+    figura.addPixmap(base.pixmap(QSize(32, 32)).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    auto* a = new QAction(figura, legenda, this);
     a->setObjectName(legenda);
     a->setEnabled(false);   // until its window is known
     m_comandos.insert(legenda, a);
@@ -229,7 +233,7 @@ void TfrmPrincipal::montaFaixa()
     faixa->setObjectName(QStringLiteral("faixaComandos"));
     faixa->addTab(pagina, QStringLiteral("Menu"));
     faixa->setDocumentMode(true);
-    faixa->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    faixa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     // Application menu: "Clientes" and "Sair".
     auto* app = new QToolButton;
@@ -250,6 +254,7 @@ void TfrmPrincipal::montaFaixa()
     topo->setFloatable(false);
     topo->toggleViewAction()->setEnabled(false);
     topo->addWidget(faixa);
+    topo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addToolBar(Qt::TopToolBarArea, topo);
 }
 

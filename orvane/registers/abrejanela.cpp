@@ -55,7 +55,8 @@ QWidget* AbreJanela(QMdiArea* area, TBarraBotoes* barra, QPointer<QWidget>& jane
     novo->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area->addSubWindow(novo);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(novo->windowIcon());
+    if (barra && !barra->Imagem(imagem).isNull())
+        sub->setWindowIcon(barra->Imagem(imagem));
     janela = novo;
     if (barra)
         barra->AddButton(sub, imagem);

@@ -31,6 +31,7 @@ public:
     QWidget* GetForm(const QAbstractButton* botao) const;
     QWidget* FomularioSelecionadoPopup() const;
 
+    QIcon Imagem(int indice) const { return indice >= 0 && indice < FImageList.size() ? FImageList.at(indice) : QIcon(); }
     int Quantidade() const { return int(FLtFormularios.size()); }
     QToolButton* Botao(const QWidget* janela) const;
     const QList<QPointer<QWidget>>& Formularios() const { return FLtFormularios; }

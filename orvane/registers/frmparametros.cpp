@@ -2,6 +2,7 @@
 
 #include "aplicacao.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "dm_cupom.h"
 #include "fbconexao.h"
 #include "mensagens.h"
@@ -17,6 +18,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +104,15 @@ TfrmParametros::TfrmParametros(TDM_Cupom& dm, QWidget* parent) : TfrmModelo(&dm,
     barraAcoes()->insertAction(actDesfazer, actGravaNovo);
 
     defineCadastro(tabela);
+    // The list shows its columns in this order, whatever the table's order is.
+    if (auto* modelo = qobject_cast<DataSetModel*>(grade()->model())) {
+        int destino = 0;
+        for (const auto& c : colunas) {
+            const int coluna = modelo->columnOfField(QLatin1String(c.coluna));
+            if (coluna >= 0)
+                grade()->horizontalHeader()->moveSection(grade()->horizontalHeader()->visualIndex(coluna), destino++);
+        }
+    }
     montaFicha();
     aoMudarEstado();
     carregaListas();

@@ -1,0 +1,153 @@
+// Saves a picture of each Orvane window into the folder given as argument, offscreen,
+// on a temporary program folder loaded with the demo head office's data.
+//   orvane_telas <pasta de saída> [pasta dos dados da matriz]
+#include "aplicacao.h"
+#include "dataset.h"
+#include "dm_cupom.h"
+#include "fbconexao.h"
+#include "frmimportadados.h"
+#include "frminicio.h"
+#include "frmlogin.h"
+#include "frmparametros.h"
+#include "frmpesquisamodelo.h"
+#include "frmprincipal.h"
+#include "frmusuarios.h"
+#include "importacao.h"
+#include "mensagens.h"
+#include "sistema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QComboBox>
+
+namespace {
+
+QTextStream saida(stdout);
+
+void espera(int ms = 150)
+{
+    const qint64 fim = QDateTime::currentMSecsSinceEpoch() + ms;
+    while (QDateTime::currentMSecsSinceEpoch() < fim) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+bool salva(QWidget* w, const QString& pasta, const QString& nome)
+{
+    w->show();
+    espera();
+    const QString arquivo = QDir(pasta).filePath(nome + QStringLiteral(".png"));
+    const bool ok = w->grab().save(arquivo);
+    saida << (ok ? "salvo " : "FALHOU ") << arquivo << Qt::endl;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    iniciaLocalidade();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        saida << "uso: orvane_telas <pasta de saída> [pasta dos dados da matriz]" << Qt::endl;
+        return 2;
+    }
+    const QString destino = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString dados = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : QString();
+    QDir().mkpath(destino);
+
+    QTemporaryDir raiz;
+    const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("Orvane")) + QLatin1Char('/');
+    QDir().mkpath(pasta);
+    qputenv("ORVANE_HOME", pasta.toUtf8());
+    definePastaPrograma("ORVANE_HOME");
+    QDir::setCurrent(pasta);
+    TMensagens::defineVariante(Variante::Orvane);
+    TMensagens::defineModo(TMensagens::Modo::Roteiro);
+
+    TDM_Cupom dm;
+    if (!dm.Inicia()) {
+        saida << "Banco de dados não conectado" << Qt::endl;
+        return 1;
+    }
+    if (!dados.isEmpty()) {
+        const importacao::Listagem lista = importacao::listaArquivos(dados, QString());
+        importacao::Importador importador(dm.Conexao());
+        const importacao::ResumoImportacao r =
+            importador.importa(lista.arquivos, QStringLiteral("Importação"), QStringLiteral("Fim"));
+        if (r.importadas == 0) {
+            saida << "Nada importado de " << dados << Qt::endl;
+            return 1;
+        }
+    } else {
+        saida << "Sem os dados da matriz a primeira partida pediria a importação." << Qt::endl;
+        return 2;
+    }
+    int falhas = 0;
+
+    {
+        TfrmLogin login(dm);
+        login.defineImportador([](const QString&) {});
+        login.show();
+        espera(300);
+        login.edUsuario()->setText(QStringLiteral("0001"));
+        login.edUsuario()->setFocus();
+        login.edSenha()->setFocus();   // leaving the code looks the user up
+        login.edSenha()->setText(QStringLiteral("admin"));
+        espera();
+        falhas += !salva(&login, destino, QStringLiteral("01-login"));
+        Sys().Empresa = login.edEmpresa()->text();
+        login.Ok();
+    }
+    {
+        TFUsuarios usuarios(dm.Conexao());
+        falhas += !salva(&usuarios, destino, QStringLiteral("02-controle-de-usuarios"));
+    }
+    {
+        TfrmSincParametro sinc;
+        falhas += !salva(&sinc, destino, QStringLiteral("03-sincronizacao"));
+        sinc.reject();
+    }
+    {
+        TfrmInicio inicio;
+        inicio.Avanca(55);
+        falhas += !salva(&inicio, destino, QStringLiteral("04-inicio"));
+    }
+    {
+        TfrmPrincipal principal(dm);
+        principal.resize(1200, 760);
+        falhas += !salva(&principal, destino, QStringLiteral("05-principal"));
+        auto* parametros = qobject_cast<TfrmParametros*>(principal.AbreComando(QStringLiteral("Parâmetros")));
+        espera(300);
+        falhas += !salva(&principal, destino, QStringLiteral("06-parametros-lista"));
+        if (parametros) {
+            parametros->MostraFicha();
+            falhas += !salva(&principal, destino, QStringLiteral("07-parametros-ficha"));
+            parametros->MostraLista();
+            // Windows arranged side by side with the bar below.
+            parametros->close();
+        }
+    }
+    {
+        TfrmPesquisaModelo pesquisa(dm.Conexao());
+        pesquisa.setTitulo(QStringLiteral("Pesquisa de Usuários"));
+        pesquisa.setCmdTodos(QStringLiteral("SELECT CHAPA, NOME, NIVEL_DE_ACESSO FROM CAD_USUARIOS ORDER BY CHAPA"));
+        falhas += !salva(&pesquisa, destino, QStringLiteral("08-pesquisa"));
+    }
+    {
+        TfrmImportaDados importa(dm);
+        if (!dados.isEmpty())
+            importa.carregaPasta(dados);
+        falhas += !salva(&importa, destino, QStringLiteral("09-importador"));
+    }
+    saida << (falhas ? "com falhas" : "pronto") << Qt::endl;
+    return falhas ? 1 : 0;
+}
