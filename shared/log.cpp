@@ -22,6 +22,8 @@ TLog::TLog(QTextEdit* caixa, Variante variante)
 
 TLog::~TLog() = default;
 
+QTextEdit* TLog::RichEdit() const { return m_caixa; }
+
 void TLog::setRichEdit(QTextEdit* caixa)
 {
     m_caixa = caixa;

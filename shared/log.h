@@ -39,7 +39,7 @@ public:
 
     // Attaches the box: fixed-width bold font, both scroll bars, read-only.
     void setRichEdit(QTextEdit* caixa);
-    QTextEdit* RichEdit() const { return m_caixa; }
+    QTextEdit* RichEdit() const;   // out of line: callers need not include <QTextEdit>
     const QStringList& LtLog() const { return m_lista; }
     Variante variante() const { return m_variante; }
 

@@ -4,8 +4,6 @@
 #include "daobde.h"
 #include "dataset.h"
 #include "log.h"
-
-#include <QTextEdit>
 #include "modelo.h"
 #include "nfe_leitor.h"
 #include "referencias.h"

@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextEdit>
 #include <QTextStream>
 #include <cstdio>
 

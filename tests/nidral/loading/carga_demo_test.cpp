@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace nidral;

@@ -11,7 +11,6 @@
 #include "retaguarda_teste.h"
 #include "variante.h"
 
-#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace nidral;

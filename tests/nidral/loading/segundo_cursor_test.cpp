@@ -13,7 +13,6 @@
 #include "variante.h"
 
 #include <QSqlQuery>
-#include <QTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
 
