@@ -449,3 +449,38 @@ TEST(BarraBotoes, FecharUmaJanelaTiraSoOSeuBotao)
     EXPECT_EQ(b.Quantidade(), 0);
     EXPECT_TRUE(barra.actions().isEmpty());
 }
+
+TEST_F(LoginTeste, LoginDeDemonstracaoEntraNaJanelaPrincipal)
+{
+    ASSERT_TRUE(importaPasta(apoio::fonte(QStringLiteral("demo/matriz/dados"))));
+    QStringList vistos;
+    // The login as the README documents it: user 0001, password admin, company 0001.
+    quandoModal([](QWidget* m) {
+        auto* login = qobject_cast<TfrmLogin*>(m);
+        ASSERT_NE(login, nullptr);
+        login->edUsuario()->setText(QStringLiteral("0001"));
+        login->SaiDoUsuario();
+        login->cbEmpresas()->setCurrentIndex(login->cbEmpresas()->findData(QStringLiteral("0001")));
+        Q_EMIT login->cbEmpresas()->activated(login->cbEmpresas()->currentIndex());
+        login->edSenha()->setText(QStringLiteral("admin"));
+        login->Ok();
+    });
+    // Then the main window comes up: note it and close it, which ends the run.
+    std::function<void(int)> procura = [&](int resta) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<TfrmPrincipal*>(w); p && p->isVisible()) {
+                vistos = p->ComandosVisiveis();
+                p->close();
+                return;
+            }
+        }
+        if (resta > 0)
+            QTimer::singleShot(20, [&procura, resta] { procura(resta - 1); });
+    };
+    QTimer::singleShot(20, [&procura] { procura(500); });
+    EXPECT_EQ(ExecutaJanelas(*dm), 0);
+    EXPECT_EQ(Sys().Cod_Usuario, QStringLiteral("0001"));
+    EXPECT_EQ(Sys().Empresa, QStringLiteral("0001"));
+    EXPECT_TRUE(vistos.contains(QStringLiteral("Parâmetros")));
+    EXPECT_EQ(textos(MsErro), QStringList());
+}
