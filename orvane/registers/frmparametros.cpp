@@ -168,7 +168,8 @@ void TfrmParametros::montaFicha()
         auto* escolhe = new QPushButton(QStringLiteral("..."), linha);
         escolhe->setFixedWidth(32);
         escolhe->setToolTip(QStringLiteral("Selecione o Arquivo"));
-        connect(escolhe, &QPushButton::clicked, this, [this, campo] { escolheModelo(campo); });
+        const QString coluna = QLatin1String(m.coluna);
+        connect(escolhe, &QPushButton::clicked, this, [this, coluna] { escolheModelo(coluna); });
         lh->addWidget(campo, 1);
         lh->addWidget(escolhe);
         fs->addRow(QString::fromUtf8(m.rotulo), linha);
@@ -243,7 +244,7 @@ void TfrmParametros::carregaListas()
     }
 }
 
-void TfrmParametros::escolheModelo(QLineEdit* campo)
+void TfrmParametros::escolheModelo(const QString& coluna)
 {
     if (!Editando())
         return;
@@ -253,8 +254,8 @@ void TfrmParametros::escolheModelo(QLineEdit* campo)
         QStringLiteral("Modelos de relatório (*.html *.fr3)"));
     if (arquivo.isEmpty())
         return;
-    campo->setText(NomeModeloRelatorio(arquivo));
-    Q_EMIT campo->editingFinished();
+    // Straight into the row: the bound editor shows it from there.
+    dsCadastro()->setValue(coluna, NomeModeloRelatorio(arquivo));
 }
 
 void TfrmParametros::Novo()

@@ -38,7 +38,7 @@ protected:
 private:
     void montaFicha();
     void carregaListas();
-    void escolheModelo(QLineEdit* campo);
+    void escolheModelo(const QString& coluna);
 
     TDM_Cupom& m_dmParametros;
     QComboBox* m_empresa = nullptr;
