@@ -5,6 +5,10 @@
 #include "mensagens.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -110,4 +114,36 @@ TEST(FrmModelo, TabelaVaziaNaoOfereceAlterarNemExcluir)
     EXPECT_FALSE(c.janela.actExcluir->isEnabled());
     EXPECT_TRUE(c.janela.actNovo->isEnabled());
     EXPECT_EQ(c.janela.rotuloRegistro()->text(), QStringLiteral("Registro 0 de 0"));
+}
+
+TEST(FrmModelo, EnterEEscMovemOFocoDentroDaJanelaFilha)
+{
+    TRoteiroMensagens roteiro;
+    QMainWindow moldura;
+    auto* area = new QMdiArea(&moldura);
+    moldura.setCentralWidget(area);
+    auto* fora = new QLineEdit;   // a control of the frame, outside the child window
+    auto* barra = new QToolBar(&moldura);
+    barra->addWidget(fora);
+    moldura.addToolBar(barra);
+    auto* c = new Cadastro;
+    auto* segundo = new QLineEdit(c->janela.cxtsDados());
+    c->janela.cxtsDados()->layout()->addWidget(segundo);
+    c->janela.setParent(nullptr);
+    area->addSubWindow(&c->janela);
+    moldura.show();
+    QApplication::setActiveWindow(&moldura);
+    c->janela.MostraFicha();
+    c->janela.actAlterar->trigger();
+
+    c->nome->setFocus();
+    QTest::keyClick(c->nome, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), segundo);
+    QTest::keyClick(segundo, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), c->nome);
+    EXPECT_TRUE(c->janela.Editando());   // Esc moved back; it did not undo or close
+    c->janela.actDesfazer->trigger();
+    area->removeSubWindow(&c->janela);
+    c->janela.setParent(nullptr);
+    delete c;
 }
