@@ -484,3 +484,23 @@ TEST_F(LoginTeste, LoginDeDemonstracaoEntraNaJanelaPrincipal)
     EXPECT_TRUE(vistos.contains(QStringLiteral("Parâmetros")));
     EXPECT_EQ(textos(MsErro), QStringList());
 }
+
+TEST_F(LoginTeste, BotaoDaBarraApagaParametrosSoComSim)
+{
+    demo();
+    TfrmLogin login(*dm);
+    login.setModal(true);
+    mostraAtiva(&login);
+    QTest::qWait(20);
+    TMensagens::enfileiraResposta(MrNao);   // "Deseja continuar?" no: nothing happens
+    login.btnLimpaParametros()->click();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN")), 1);
+
+    TMensagens::enfileiraResposta(MrSim);   // yes: parameters gone, the import is offered
+    TMensagens::enfileiraResposta(MrNao);   // import refused: the login closes
+    login.btnLimpaParametros()->click();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN")), 0);
+    EXPECT_EQ(textos(MsConfirmacao).last(), QStringLiteral("O sistema ainda não possui registros importa-los agora?"));
+    EXPECT_TRUE(espera([&] { return !login.isVisible(); }));
+    EXPECT_EQ(login.result(), int(QDialog::Rejected));
+}
