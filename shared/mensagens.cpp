@@ -26,6 +26,13 @@ constexpr int kAlturaBotao = 25;
 constexpr int kEspaco = 4;
 constexpr int kFaixaBotoes = 41;
 constexpr int kNumKinds = BtDesbloqueio + 1;
+constexpr int kLarguraDesbloqueio = 105;
+
+// Fixed width of a button of the row (the unlock button is wider).
+int larguraBotao(const QPushButton* b)
+{
+    return b->objectName() == InfoBotao(BtDesbloqueio).nome ? kLarguraDesbloqueio : kLarguraBotao;
+}
 
 struct Resposta {
     int codigo = -1;   // -1: none given
@@ -286,7 +293,14 @@ void TfrmMensagem::criaBotoes()
         b->setProperty("resultado", info.resultado);
         bool temGlifo = false;
         const auto glifo = glifoBotao(kind, &temGlifo);
-        if (temGlifo) b->setIcon(style()->standardIcon(glifo, nullptr, b));
+        if (temGlifo) {
+            // The widths are fixed; where the desktop font leaves no room for
+            // the glyph beside the caption, the caption wins.
+            const int texto = b->fontMetrics().horizontalAdvance(QString(info.legenda).remove(QLatin1Char('&')));
+            const int folga = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+            if (kind == BtAjuda || texto + b->iconSize().width() + 4 + folga <= larguraBotao(b))
+                b->setIcon(style()->standardIcon(glifo, nullptr, b));
+        }
         if (kind == BtAjuda) {
             b->setToolTip(QStringLiteral("Ajuda"));
             b->setEnabled(TMensagens::ajudaDefinida());
@@ -350,7 +364,7 @@ void TfrmMensagem::ajustaTamanho()
     int n = 0;
     for (QPushButton* b : m_criados) {
         if (b->objectName() == InfoBotao(BtAjuda).nome) continue;
-        linha += b->objectName() == InfoBotao(BtDesbloqueio).nome ? 105 : kLarguraBotao;
+        linha += larguraBotao(b);
         ++n;
     }
     if (n > 0) linha += (n - 1) * kEspaco + 2 * (m_botoes.contem(BtAjuda) ? 38 : 8);
@@ -391,7 +405,7 @@ void TfrmMensagem::posiciona()
     int n = 0;
     for (QPushButton* b : m_criados) {
         if (b->objectName() == InfoBotao(BtAjuda).nome) continue;
-        total += b->objectName() == InfoBotao(BtDesbloqueio).nome ? 105 : kLarguraBotao;
+        total += larguraBotao(b);
         ++n;
     }
     if (n > 0) total += (n - 1) * kEspaco;
@@ -402,7 +416,7 @@ void TfrmMensagem::posiciona()
             b->setGeometry(4, y, 30, kAlturaBotao);
             continue;
         }
-        const int w = b->objectName() == InfoBotao(BtDesbloqueio).nome ? 105 : kLarguraBotao;
+        const int w = larguraBotao(b);
         b->setGeometry(x, y, w, kAlturaBotao);
         x += w + kEspaco;
     }

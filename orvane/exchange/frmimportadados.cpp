@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +41,27 @@ struct CursorEspera {
     ~CursorEspera() { QApplication::restoreOverrideCursor(); }
 };
 
+// A progress bar that reads as one before the first import (an empty bar
+// without a value looks like a text box).
+QProgressBar* novaBarra(QWidget* pai)
+{
+    auto* b = new QProgressBar(pai);
+    b->setRange(0, 1);
+    b->setValue(0);
+    return b;
+}
+
+// The two bars, each with its caption: tables, then rows of the current table.
+QFormLayout* barrasRotuladas(QProgressBar* tabelas, QProgressBar* linhas)
+{
+    auto* f = new QFormLayout;
+    f->setContentsMargins(0, 0, 0, 0);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->addRow(QStringLiteral("Tabelas"), tabelas);
+    f->addRow(QStringLiteral("Registros"), linhas);
+    return f;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ normal
@@ -55,7 +77,13 @@ TfrmImportaDados::TfrmImportaDados(TDM_Cupom& dm, QWidget* parent) : QDialog(par
     m_lista->setRootIsDecorated(false);
     m_lista->setHeaderLabels({QStringLiteral("Seq."), QStringLiteral("Tabela"), QStringLiteral("Arquivo"),
                               QStringLiteral("Nº de Registros")});
+    // Sequence, table and count take what their texts need; the path gets the
+    // rest and, when still too long, loses its middle rather than the file name.
+    m_lista->header()->setStretchLastSection(false);
+    for (int c : {0, 1, 3}) m_lista->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     m_lista->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_lista->setTextElideMode(Qt::ElideMiddle);
+    m_lista->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     m_lista->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* acaoCarregar = new QAction(QStringLiteral("Carregar Arquivos"), m_lista);
     m_lista->addAction(acaoCarregar);
@@ -69,8 +97,8 @@ TfrmImportaDados::TfrmImportaDados(TDM_Cupom& dm, QWidget* parent) : QDialog(par
     connect(m_importar, &QPushButton::clicked, this, &TfrmImportaDados::Importar);
     connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_barraTabelas = new QProgressBar(this);
-    m_barraLinhas = new QProgressBar(this);
+    m_barraTabelas = novaBarra(this);
+    m_barraLinhas = novaBarra(this);
     m_mensagens = new QTextEdit(this);
     m_mensagens->setObjectName(QStringLiteral("Mensagens"));
     m_log = std::make_unique<TLog>(m_mensagens, Variante::Orvane);
@@ -86,10 +114,9 @@ TfrmImportaDados::TfrmImportaDados(TDM_Cupom& dm, QWidget* parent) : QDialog(par
     botoes->addWidget(m_fechar);
 
     auto* l = new QVBoxLayout(this);
-    l->addWidget(m_lista, 2);
-    l->addWidget(m_barraTabelas);
-    l->addWidget(m_barraLinhas);
-    l->addWidget(grupo, 3);
+    l->addWidget(m_lista, 3);
+    l->addLayout(barrasRotuladas(m_barraTabelas, m_barraLinhas));
+    l->addWidget(grupo, 2);
     l->addLayout(botoes);
 }
 
@@ -173,9 +200,12 @@ TfrmImpDadosD::TfrmImpDadosD(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), 
 
     m_rotulo = new QLabel(this);
     m_abortar = new QPushButton(QStringLiteral("Abortar"), this);
-    m_detalhes = new QPushButton(QStringLiteral("Ver Detalhes"), this);
-    m_barraTabelas = new QProgressBar(this);
-    m_barraLinhas = new QProgressBar(this);
+    // Wide enough for either caption, so the row does not jump when it changes.
+    m_detalhes = new QPushButton(QStringLiteral("Ocultar Detalhes"), this);
+    m_detalhes->setMinimumWidth(m_detalhes->sizeHint().width());
+    m_detalhes->setText(QStringLiteral("Ver Detalhes"));
+    m_barraTabelas = novaBarra(this);
+    m_barraLinhas = novaBarra(this);
     m_caixa = new QTextEdit(this);
     m_caixa->setObjectName(QStringLiteral("Detalhes"));
     m_caixa->setVisible(false);
@@ -189,8 +219,7 @@ TfrmImpDadosD::TfrmImpDadosD(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), 
     botoes->addWidget(m_detalhes);
     auto* l = new QVBoxLayout(this);
     l->addLayout(botoes);
-    l->addWidget(m_barraTabelas);
-    l->addWidget(m_barraLinhas);
+    l->addLayout(barrasRotuladas(m_barraTabelas, m_barraLinhas));
     l->addWidget(m_caixa, 1);
     setFixedSize(620, 130);
 }

@@ -90,7 +90,6 @@ private:
     bool m_abortado = false;
     bool m_rodando = false;
     bool m_fecharAoTerminar = false;
-    QString m_pacoteAtual;
     importacao::ResumoPacotes m_resumo;
 };
 

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPalette>
 #include <QDateEdit>
 #include <QDialog>
 #include <QFile>
@@ -176,6 +177,11 @@ TEST(HabilitaEdicao, EditoresBotoesENavegador)
         EXPECT_EQ(navegador->isEnabled(), !editando);
         EXPECT_TRUE(proximo->isEnabledTo(navegador)); // its own buttons are not "editing" buttons
         EXPECT_TRUE(log->isReadOnly());
+        // A box that cannot be typed in must not look like one that can.
+        const QPalette padrao = QApplication::palette(texto);
+        for (QWidget* w : {static_cast<QWidget*>(texto), static_cast<QWidget*>(memo), static_cast<QWidget*>(data)})
+            EXPECT_EQ(w->palette().color(QPalette::Base),
+                      editando ? padrao.color(QPalette::Base) : padrao.color(QPalette::Window));
     }
 }
 

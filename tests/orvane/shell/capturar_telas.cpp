@@ -148,6 +148,44 @@ int main(int argc, char** argv)
             importa.carregaPasta(dados);
         falhas += !salva(&importa, destino, QStringLiteral("09-importador"));
     }
+    {
+        TfrmImpDadosD pacotes(dm);
+        // Shown without activating, so that it does not start looking for packages.
+        pacotes.setAttribute(Qt::WA_ShowWithoutActivating);
+        falhas += !salva(&pacotes, destino, QStringLiteral("10-importador-pacotes"));
+        pacotes.AlternaDetalhes();
+        falhas += !salva(&pacotes, destino, QStringLiteral("11-importador-pacotes-detalhes"));
+        pacotes.hide();
+    }
+    // The message dialog of each type, with the buttons it is usually shown with.
+    struct Mensagem {
+        const char* arquivo;
+        TTipoMensagem tipo;
+        TMsgBotoes botoes;
+        QString texto;
+    };
+    const std::vector<Mensagem> mensagens = {
+        {"12-msg-atencao", MsAtencao, BtOk, QStringLiteral("Não existem dados para serem importados!")},
+        {"13-msg-erro", MsErro, BtOk,
+         QStringLiteral("Arquivo CAD_EMPRESAS.txt contem erros\nA linha 3 tem menos valores que as colunas da tabela.")},
+        {"14-msg-informacao", MsInformacao, BtOk, QStringLiteral("Importação concluída")},
+        {"15-msg-confirmacao", MsConfirmacao, BtSim | BtNao, QStringLiteral("Importar registros ?")},
+        {"16-msg-simples", MsSimples, BtOk, QStringLiteral("Registro gravado.")},
+        {"17-msg-supervisor", MsInformacao, BtOk | BtDesbloqueio,
+         QStringLiteral("Desconto acima do permitido. Confirma ?")},
+    };
+    for (const Mensagem& m : mensagens) {
+        TfrmMensagem dlg;
+        dlg.configura(m.texto, m.tipo, m.botoes);
+        falhas += !salva(&dlg, destino, QString::fromLatin1(m.arquivo));
+        dlg.hide();
+    }
+    {
+        TfrmMensagem dlg;
+        dlg.configuraLista({QStringLiteral("Impressora=I"), QStringLiteral("Video=V"), QStringLiteral("Cancela=C")}, 1);
+        falhas += !salva(&dlg, destino, QStringLiteral("18-msg-lista-opcoes"));
+        dlg.hide();
+    }
     saida << (falhas ? "com falhas" : "pronto") << Qt::endl;
     return falhas ? 1 : 0;
 }
