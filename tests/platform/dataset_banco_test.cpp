@@ -248,3 +248,31 @@ TEST(DataSetConsulta, CarregaSelectComParametros)
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.asString(QStringLiteral("DESCRICAO")), QStringLiteral("primeiro"));
 }
+
+TEST(DataSetTabela, ValoresEmCentavosChegamInteirosNaColunaNumerica)
+{
+    // Amounts whose binary form lies just below the cent (0.29 is 0.28999...)
+    // must not lose that cent on the way into a NUMERIC column.
+    Banco b;
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    ds.open();
+    const struct { const char* pedido; double valor; const char* gravado; } casos[] = {
+        {"000001", 0.29, "0.29"},    {"000002", 1.15, "1.15"},   {"000003", 4.35, "4.35"},
+        {"000004", 19.99, "19.99"},  {"000005", 1234.56, "1234.56"}, {"000006", -0.29, "-0.29"},
+        {"000007", 0.07, "0.07"},    {"000008", 8.2, "8.20"},
+    };
+    for (const auto& c : casos) {
+        ds.append();
+        ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QString::fromLatin1(c.pedido));
+        ds.setValue(QStringLiteral("VALOR"), c.valor);
+        ds.post();
+    }
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        EXPECT_EQ(b.escalar(QStringLiteral("SELECT CAST(VALOR AS VARCHAR(20)) FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = '%1'")
+                                .arg(QString::fromLatin1(c.pedido)))
+                      .toString(),
+                  QString::fromLatin1(c.gravado));
+    }
+}
