@@ -1,4 +1,5 @@
 #include "apoio.h"
+#include "saidamemoria.h"
 #include "fbconexao.h"
 #include "importacao.h"
 
@@ -46,15 +47,6 @@ const char* const kEsquema[] = {
     "CREATE TABLE EST_CORES (ID INTEGER, CODIGO_DA_COR_TECIDO VARCHAR(4), DESCRICAO_DA_COR_TECIDO VARCHAR(20))",
     "CREATE UNIQUE INDEX UQ_EST_CORES ON EST_CORES (CODIGO_DA_COR_TECIDO)",
     "CREATE TABLE EST_MARCAS (ID INTEGER, CODIGO_DA_MARCA VARCHAR(3), DESCRICAO_DA_MARCA VARCHAR(20))",
-};
-
-struct SaidaMemoria : SaidaImportacao {
-    QStringList linhas;
-    void cabecalho(const QString& t) override { linhas << QStringLiteral("[cab] ") + t; }
-    void textoSimples(const QString& t) override { linhas << t; }
-    void textoColorido(const QStringList& t, const QList<QColor>&) override { linhas << t.join(QLatin1Char(' ')); }
-    void linha() override { linhas << QStringLiteral("---"); }
-    void rodape(int n, const QDateTime&) override { linhas << QStringLiteral("[rodape] %1").arg(n); }
 };
 
 class ImportacaoBanco : public ::testing::Test {

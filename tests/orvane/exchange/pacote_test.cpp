@@ -1,4 +1,5 @@
 #include "apoio.h"
+#include "saidamemoria.h"
 #include "fbconexao.h"
 #include "pacote.h"
 
@@ -12,15 +13,6 @@
 using namespace importacao;
 
 namespace {
-
-struct SaidaTexto : SaidaImportacao {
-    QStringList linhas;
-    void cabecalho(const QString& t) override { linhas << QStringLiteral("[cab] ") + t; }
-    void textoSimples(const QString& t) override { linhas << t; }
-    void textoColorido(const QStringList& t, const QList<QColor>&) override { linhas << t.join(QLatin1Char(' ')); }
-    void linha() override { linhas << QStringLiteral("---"); }
-    void rodape(int n, const QDateTime&) override { linhas << QStringLiteral("[rodape] %1").arg(n); }
-};
 
 class Pacotes : public ::testing::Test {
 protected:
@@ -94,7 +86,7 @@ TEST_F(Pacotes, PacoteBomImportadoRenomeadoESoSeusArquivosSaem)
         empacota("PCTSN000001.arj", {{"EST_MARCAS", "001;AURORA\n002;PASSO FIRME\n"}, {"LEIAME", "não é tabela\n"}});
 
         Importador imp(*banco.conexao);
-        SaidaTexto saida;
+        SaidaMemoria saida;
         ImportadorPacotes pacotes(imp, &saida);
         QStringList rotulos;
         pacotes.aoRotulo = [&](const QString& t) { rotulos << t; };
@@ -124,7 +116,7 @@ TEST_F(Pacotes, PacoteTruncadoRecusadoSemMudarNada)
     for (const QString& programa : {QStringLiteral("7z"), QStringLiteral("arj"), QStringLiteral("extrator-que-nao-existe")}) {
         SCOPED_TRACE(programa.toStdString());
         Importador imp(*banco.conexao);
-        SaidaTexto saida;
+        SaidaMemoria saida;
         ImportadorPacotes pacotes(imp, &saida);
         const ResumoPacotes r = pacotes.executa(pasta, programa, QString());
         EXPECT_EQ(r.falhasExtracao, 1);
