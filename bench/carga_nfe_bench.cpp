@@ -108,6 +108,20 @@ struct Ambiente {
             if (!q.exec())
                 qFatal("%s", qPrintable(q.lastError().text()));
         }
+        // The supplier-product register as a back office in use holds it:
+        // one record per item, under other suppliers' product codes, so the
+        // per-item search meets a full table.
+        QSqlQuery fp(db);
+        fp.prepare(QStringLiteral("INSERT INTO EST_FORNPROD (\"Codigo\", \"Codigo_Fornecedor\", \"Codigo do Item\", "
+                                  "\"Fator de Conversao\") VALUES (?, ?, ?, ?)"));
+        for (int i = 0; i < kItensCadastro; ++i) {
+            fp.addBindValue(QStringLiteral("%1").arg(i % 500, 4, 10, QLatin1Char('0')));
+            fp.addBindValue(QStringLiteral("F%1").arg(i));
+            fp.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+            fp.addBindValue(1.0);
+            if (!fp.exec())
+                qFatal("%s", qPrintable(fp.lastError().text()));
+        }
         db.commit();
         refs = std::make_unique<nidral::ReferenciasCarga>(*dm);
         nota = std::make_unique<nidral::NotaTrabalho>(*dm);

@@ -8,6 +8,7 @@
 #include "nfe_leitor.h"
 #include "referencias.h"
 #include "textos_carga.h"
+#include "transacao.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -125,6 +126,12 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     if (!pareceNfe)
         throw ErroCarga(kNaoNfe);
 
+    // Every look-up of one load reads inside one transaction: a statement
+    // outside any transaction would start and commit its own, and on a back
+    // office written to disk at each commit that cost dominates a large note.
+    // Nothing is written here; the scope also gives one consistent view.
+    Transacao leitura(m_refs.conexao());
+
     std::vector<nfe::Documento> docs;
     try {
         docs = nfe::le(conteudo);
@@ -162,6 +169,7 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     ec.setValue(QStringLiteral("Tipo_de_Operacao"), QStringLiteral("C"));
     ec.post();
     m_nota.buffer(NotaTrabalho::NotaEI).first();
+    leitura.commit();
     m_nomeArquivo = info.fileName();
 }
 

@@ -54,6 +54,7 @@ ReferenciasCarga::ReferenciasCarga(TDM_BDE& dm)
 ReferenciasCarga::~ReferenciasCarga() = default;
 
 DataSet& ReferenciasCarga::buffer(Tabela t) { return m_ctrl[t]->Dao()->cdsTabela(); }
+FbConexao& ReferenciasCarga::conexao() { return m_dm.conexao(); }
 TDaoBDE& ReferenciasCarga::dao(Tabela t) { return *m_ctrl[t]->Dao(); }
 
 void ReferenciasCarga::atualiza()

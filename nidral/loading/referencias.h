@@ -15,6 +15,7 @@
 #include <optional>
 
 class DataSet;
+class FbConexao;
 class TBaseController;
 class TClasseBase;
 class TDaoBDE;
@@ -39,6 +40,8 @@ public:
     void atualiza();
 
     DataSet& buffer(Tabela t);
+    // The back-office connection the searches run on.
+    FbConexao& conexao();
     TDaoBDE& dao(Tabela t);
     // First record matching (physical column names); nullptr when none.
     std::unique_ptr<TClasseBase> busca(Tabela t, const QStringList& campos, const QVariantList& valores,

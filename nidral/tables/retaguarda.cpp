@@ -51,7 +51,18 @@ QString comandoCriacaoTabela(const QString& identificador)
 
 QStringList comandosTabelasAuxiliares()
 {
-    return {QStringLiteral("CREATE TABLE CAD_SYSTABLE (\n  \"Codigo do Cliente\" VARCHAR(4)\n)")};
+    return {
+        QStringLiteral("CREATE TABLE CAD_SYSTABLE (\n  \"Codigo do Cliente\" VARCHAR(4)\n)"),
+        // Columns the loading searches per item or per document, so that no
+        // search walks a whole table: the supplier-product register by
+        // supplier code (and item), the access key of the notes, the
+        // emitter's CNPJ and the city code.
+        QStringLiteral("CREATE INDEX EST_FORNPROD_FORNECEDOR ON EST_FORNPROD (\"Codigo_Fornecedor\", \"Codigo do Item\")"),
+        QStringLiteral("CREATE INDEX EST_NOTAEC_CHAVE ON EST_NOTAEC (\"Chave_Acesso_NFe\")"),
+        QStringLiteral("CREATE INDEX EST_INEC_CHAVE ON EST_INEC (\"Chave_Acesso_NFe\")"),
+        QStringLiteral("CREATE INDEX CAD_DESTINAT_CGC ON CAD_DESTINAT (\"CGC\")"),
+        QStringLiteral("CREATE INDEX CAD_CIDADES_CODIGO ON CAD_CIDADES (\"Codigo_Cidade\")"),
+    };
 }
 
 bool criaRetaguarda(const QString& raiz, const FbParametros& credenciais, QString* erro)
