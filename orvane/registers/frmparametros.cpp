@@ -26,8 +26,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStandardItem>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,15 +45,34 @@ constexpr Padrao kPadroes[] = {
     {"UTILIZA_ALTERACAO_PRECO", "S"},
 };
 
-void preencheLista(QComboBox* combo, FbConexao& conexao, const QString& sql)
+// A lookup list: the closed box shows "code - description"; the open list shows
+// the two columns under their titles. Column 0 (hidden in the list) carries the
+// text of the box and the code as the item's value.
+void preencheLista(QComboBox* combo, FbConexao& conexao, const QString& sql, const QString& tituloCodigo,
+                   const QString& tituloDescricao)
 {
-    combo->clear();
-    combo->addItem(QString(), QString());
+    auto* modelo = new QStandardItemModel(0, 3, combo);
+    modelo->setHorizontalHeaderLabels({QString(), tituloCodigo, tituloDescricao});
+    auto novaLinha = [modelo](const QString& codigo, const QString& descricao) {
+        auto* texto = new QStandardItem(codigo.isEmpty() ? QString() : codigo + QStringLiteral(" - ") + descricao);
+        texto->setData(codigo, Qt::UserRole);
+        modelo->appendRow({texto, new QStandardItem(codigo), new QStandardItem(descricao)});
+    };
+    novaLinha(QString(), QString());
     QSqlQuery q = executaSql(conexao, sql);
-    while (q.next()) {
-        const QString codigo = q.value(0).toString();
-        combo->addItem(codigo + QStringLiteral(" - ") + q.value(1).toString(), codigo);
-    }
+    while (q.next()) novaLinha(q.value(0).toString(), q.value(1).toString());
+
+    auto* lista = new QTreeView(combo);
+    lista->setRootIsDecorated(false);
+    lista->setAllColumnsShowFocus(true);
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    combo->setModel(modelo);
+    combo->setModelColumn(0);
+    combo->setView(lista);
+    lista->hideColumn(0);
+    lista->header()->setStretchLastSection(true);
+    lista->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lista->setMinimumWidth(combo->minimumWidth());
 }
 
 QComboBox* comboSimNao(QWidget* pai, const QList<QPair<QString, QString>>& opcoes)
@@ -229,16 +251,21 @@ void TfrmParametros::carregaListas()
     FbConexao& c = m_dmParametros.Conexao();
     try {
         preencheLista(m_empresa, c, QStringLiteral(
-            "SELECT CODIGO_DA_EMPRESA, RAZAO_SOCIAL_EMPRESA FROM CAD_EMPRESAS ORDER BY CODIGO_DA_EMPRESA"));
+            "SELECT CODIGO_DA_EMPRESA, RAZAO_SOCIAL_EMPRESA FROM CAD_EMPRESAS ORDER BY CODIGO_DA_EMPRESA"),
+            QStringLiteral("Código"), QStringLiteral("Razão social"));
         preencheLista(m_destinacao, c, QStringLiteral(
-            "SELECT CODIGO_DA_DESTINACAO, DESCRICAO_DA_DESTINACAO FROM VEN_DESTIN ORDER BY CODIGO_DA_DESTINACAO"));
+            "SELECT CODIGO_DA_DESTINACAO, DESCRICAO_DA_DESTINACAO FROM VEN_DESTIN ORDER BY CODIGO_DA_DESTINACAO"),
+            QStringLiteral("Código"), QStringLiteral("Descrição"));
         preencheLista(m_tabela, c, QStringLiteral(
-            "SELECT CODIGO_DA_TABELA, DESCRICAO_DA_TABELA FROM VEN_TBPRCAB ORDER BY CODIGO_DA_TABELA"));
+            "SELECT CODIGO_DA_TABELA, DESCRICAO_DA_TABELA FROM VEN_TBPRCAB ORDER BY CODIGO_DA_TABELA"),
+            QStringLiteral("Código"), QStringLiteral("Descrição"));
         preencheLista(m_transportadora, c, QStringLiteral(
             "SELECT CODIGO_DA_TRANSPORTADORA, NOME_FANTASIA_TRANSPORT FROM VEN_TRANSPOR "
-            "ORDER BY CODIGO_DA_TRANSPORTADORA"));
+            "ORDER BY CODIGO_DA_TRANSPORTADORA"),
+            QStringLiteral("Código"), QStringLiteral("Nome"));
         preencheLista(m_formaPagto, c, QStringLiteral(
-            "SELECT TIPO_DO_PAGAMENTO, DESCRICAO_TIPO_PAGAMENTO FROM CAD_TPPAGTO ORDER BY TIPO_DO_PAGAMENTO"));
+            "SELECT TIPO_DO_PAGAMENTO, DESCRICAO_TIPO_PAGAMENTO FROM CAD_TPPAGTO ORDER BY TIPO_DO_PAGAMENTO"),
+            QStringLiteral("Tipo"), QStringLiteral("Descrição"));
     } catch (const ErroDataSet& e) {
         TMensagens::MSG_Erro(e.texto());
     }

@@ -18,6 +18,7 @@
 #include "inicio.h"
 #include "sistema.h"
 
+#include <QTreeView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -338,6 +339,14 @@ TEST_F(ParametrosTeste, NovaLinhaPadroesEEmpresaUnica)
     janela.SaiDaEmpresa();
     ASSERT_TRUE(janela.Editando());
     EXPECT_FALSE(janela.cbEmpresa()->isEnabled());
+    // The box shows code and name; its open list, the two columns under their titles.
+    EXPECT_EQ(janela.cbEmpresa()->currentText(), QStringLiteral("0002 - SEGUNDA SA"));
+    const QAbstractItemModel* lista = janela.cbEmpresa()->model();
+    EXPECT_EQ(lista->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(lista->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Razão social"));
+    auto* arvore = qobject_cast<QTreeView*>(janela.cbEmpresa()->view());
+    ASSERT_NE(arvore, nullptr);
+    EXPECT_TRUE(arvore->isColumnHidden(0));
     EXPECT_TRUE(janela.Gravar());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN WHERE CODIGO_EMPRESA = '0002' "
                                    "AND DATAS_VENCIMENTOS = 'C' AND UTILIZA_ALTERACAO_PRECO = 'S'")), 1);
