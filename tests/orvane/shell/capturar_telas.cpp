@@ -147,6 +147,12 @@ int main(int argc, char** argv)
         if (!dados.isEmpty())
             importa.carregaPasta(dados);
         falhas += !salva(&importa, destino, QStringLiteral("09-importador"));
+        if (!dados.isEmpty()) {
+            // The same files again, to show the log and the bars at the end.
+            TMensagens::enfileiraResposta(MrSim);
+            importa.Importar();
+            falhas += !salva(&importa, destino, QStringLiteral("09-importador-importado"));
+        }
     }
     {
         TfrmImpDadosD pacotes(dm);
