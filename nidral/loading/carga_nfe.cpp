@@ -2,6 +2,7 @@
 
 #include "cfop.h"
 #include "daobde.h"
+#include "dinheiro.h"
 #include "dataset.h"
 #include "log.h"
 #include "modelo.h"
@@ -28,17 +29,11 @@ const QString kDuplicada = QStringLiteral(
 
 // No infinity or NaN ever reaches a buffer.
 double f(double v) { return std::isfinite(v) ? v : 0.0; }
+// Amounts the loader adds or subtracts itself land on the cent (0.1 + 0.2
+// would otherwise be stored as 0.30000000000000004).
+double soma(double v) { return ArredondaCentavos(f(v)); }
 
 QString maiusculas(const QString& s) { return s.trimmed().toUpper(); }
-
-QString soDigitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c.isDigit() && c.unicode() < 128)
-            r += c;
-    return r;
-}
 
 // Day 1 of the month given by a two-digit year and month; invalid when the
 // month is not one.
@@ -208,8 +203,8 @@ void CarregadorNFe::cabecalho(const nfe::Documento& d, const QString& empresa)
     ec.setValue(QStringLiteral("Descricao_Tipo_Pagamento"),
                 aPrazo ? QStringLiteral("A PRAZO") : QStringLiteral("A VISTA"));
     ec.setValue(QStringLiteral("Chave_Acesso_NFe"), d.chave());
-    ec.setValue(QStringLiteral("Valor_Mercadoria_Liquido"), f(t.vProd - t.vDesc));
-    ec.setValue(QStringLiteral("Valor_Desconto"), f(t.vDesc + t.vICMSDeson));
+    ec.setValue(QStringLiteral("Valor_Mercadoria_Liquido"), soma(t.vProd - t.vDesc));
+    ec.setValue(QStringLiteral("Valor_Desconto"), soma(t.vDesc + t.vICMSDeson));
     ec.setValue(QStringLiteral("Valor_Servico"), f(d.total.ISSQNtot.vServ));
     ec.setValue(QStringLiteral("Valor_Mercadoria"), f(std::fabs(t.vProd)));
     ec.setValue(QStringLiteral("Valor_BCICMS"), f(t.vBC));
@@ -543,7 +538,7 @@ void CarregadorNFe::itens(const nfe::Documento& d)
         ei.setValue(QStringLiteral("Preco_Total"), f(p.vProd));
         ei.setValue(QStringLiteral("Valor_Frete_Total"), f(p.vFrete));
         ei.setValue(QStringLiteral("Valor_Seguro_Total"), f(p.vSeg));
-        ei.setValue(QStringLiteral("Valor_Desconto_Total"), f(p.vDesc + icms.vICMSDeson));
+        ei.setValue(QStringLiteral("Valor_Desconto_Total"), soma(p.vDesc + icms.vICMSDeson));
         ei.setValue(QStringLiteral("Valor_OutDesp_Total"), f(p.vOutro));
 
         ei.setValue(QStringLiteral("Aliquota_Reduzida_BCICMS"), f(icms.pRedBC));

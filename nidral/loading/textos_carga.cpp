@@ -2,7 +2,7 @@
 
 namespace nidral {
 
-static QString soDigitos(const QString& s)
+QString soDigitos(const QString& s)
 {
     QString r;
     for (QChar c : s)

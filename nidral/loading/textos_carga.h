@@ -7,6 +7,8 @@
 
 namespace nidral {
 
+// The ASCII digits of a text, in order.
+QString soDigitos(const QString& s);
 // Digits only; more than 13 digits as "99.999.999/9999-99", 11 or fewer as
 // "999.999.999-99", 12 or 13 left bare. Every CNPJ/CPF stored or searched
 // goes through it.

@@ -300,6 +300,29 @@ TEST(CargaNfe, CasosFeitosAMao)
     EXPECT_EQ(t.log.LtLog().filter(QStringLiteral("NCM 12345678 não cadastrado no sistema")).size(), 1);
 }
 
+// Sums the loader makes itself are stored on the cent, not with the binary
+// remainder of the addition.
+TEST(CargaNfe, SomasDoCarregadorFicamNoCentavo)
+{
+    const QByteArray xml =
+        "<nfeProc><NFe><infNFe versao=\"4.00\" Id=\"NFe35240600000000000191550010000000011000000010\">"
+        "<ide><nNF>1</nNF><serie>1</serie><dhEmi>2024-06-03T08:00:00-03:00</dhEmi></ide>"
+        "<emit><CNPJ>00000000000191</CNPJ><xNome>Fornecedor</xNome><enderEmit><cMun>3550308</cMun>"
+        "<xMun>Sao Paulo</xMun><UF>SP</UF></enderEmit><CRT>3</CRT></emit>"
+        "<det nItem=\"1\"><prod><cProd>A</cProd><xProd>Item</xProd><CFOP>5102</CFOP><qCom>1</qCom>"
+        "<vUnCom>0.30</vUnCom><vProd>0.30</vProd><vDesc>0.10</vDesc></prod>"
+        "<imposto><ICMS><ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>0.20</vICMSDeson><motDesICMS>9</motDesICMS>"
+        "</ICMS40></ICMS></imposto></det>"
+        "<total><ICMSTot><vProd>0.30</vProd><vDesc>0.10</vDesc><vICMSDeson>0.20</vICMSDeson><vNF>0.20</vNF>"
+        "</ICMSTot></total></infNFe></NFe></nfeProc>";
+    Carga t;
+    ASSERT_TRUE(t.carrega(t.r.grava(QStringLiteral("centavos.XML"), xml))) << t.textoLog();
+    EXPECT_EQ(t.ecf("Valor_Mercadoria_Liquido"), 0.2);
+    EXPECT_EQ(t.ecf("Valor_Desconto"), 0.3);
+    t.item(1);
+    EXPECT_EQ(t.eif("Valor_Desconto_Total"), 0.3);
+}
+
 TEST(CargaNfe, Recusas)
 {
     const QString duplicada = QStringLiteral(
@@ -354,8 +377,11 @@ TEST(CargaNfe, Recusas)
         Carga t;
         const QString caminho = c.prepara(t.r);
         EXPECT_FALSE(t.carrega(caminho));
-        EXPECT_TRUE(t.log.LtLog().join(QLatin1Char('\n')).contains(c.erro.split(QStringLiteral("\r\n")).first()))
-            << t.textoLog();
+        // Every line of the text, so that the duplicate refusal is not taken
+        // for another one starting with "Arquivo não carregado".
+        const QString tudo = t.log.LtLog().join(QLatin1Char('\n'));
+        for (const QString& linha : c.erro.split(QStringLiteral("\r\n")))
+            EXPECT_TRUE(tudo.contains(linha)) << linha.toStdString() << "\n" << t.textoLog();
         EXPECT_EQ(t.b(NotaTrabalho::NotaEI).recordCount(), 0);
     }
 }
@@ -453,6 +479,9 @@ TEST(CargaNfe, CasamentoDeItens)
                                                  {QStringLiteral("Inativo"), QStringLiteral("N")}});
     fornprod(t.r, "0099", "1095", "000301", 24, "50");
     fornprod(t.r, "0042", "1095", "000300", 12, "73");
+    // Item 5 (cProd 1128): only another supplier has the code; the emitter
+    // has no record of its own, so that one is taken.
+    fornprod(t.r, "0099", "1128", "000301", 24, "50");
     ASSERT_TRUE(t.carregaFixture(kAlimentos)) << t.textoLog();
 
     t.item(1);
@@ -475,6 +504,11 @@ TEST(CargaNfe, CasamentoDeItens)
     EXPECT_EQ(t.ei("CFO"), QStringLiteral("1403"));
     EXPECT_NEAR(t.eif("Fator_de_Conversao"), 1.0, 1e-9);
     EXPECT_EQ(t.ei("Tipo_Tributacao").mid(1), QStringLiteral("60"));
+
+    t.item(5);
+    EXPECT_EQ(t.ei("Codigo_do_Item"), QStringLiteral("000301"));
+    EXPECT_EQ(t.ei("Descricao_do_Item"), QStringLiteral("FP 000301"));
+    EXPECT_EQ(t.ei("PIS_CST"), QStringLiteral("50"));
 
     t.item(4); // nothing known: cleared for the user
     EXPECT_EQ(t.ei("Codigo_do_Item"), QString());
