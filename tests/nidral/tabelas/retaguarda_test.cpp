@@ -122,6 +122,23 @@ TEST(RetaguardaNidral, CriarPelaLinhaDeComandoERecusarSegundaVez)
             EXPECT_EQ(c.value(0).toInt(), t.tipo) << t.tabela << "." << t.coluna;
             EXPECT_EQ(c.value(1).toInt(), t.escala) << t.tabela << "." << t.coluna;
         }
+        // The columns the loading searches once per item or per document lead an
+        // index; without one a 990-item note against a large supplier-product
+        // register scans the whole table per item.
+        const std::pair<const char*, const char*> indexadas[] = {
+            {"EST_FORNPROD", "Codigo_Fornecedor"}, {"EST_NOTAEC", "Chave_Acesso_NFe"}, {"EST_INEC", "Chave_Acesso_NFe"},
+            {"CAD_DESTINAT", "CGC"}, {"CAD_CIDADES", "Codigo_Cidade"},
+        };
+        for (const auto& [tabela, coluna] : indexadas) {
+            QSqlQuery c(con.db());
+            c.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+                                     "I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = ? AND TRIM(S.RDB$FIELD_NAME) = ? "
+                                     "AND S.RDB$FIELD_POSITION = 0"));
+            c.addBindValue(QString::fromLatin1(tabela));
+            c.addBindValue(QString::fromLatin1(coluna));
+            ASSERT_TRUE(c.exec() && c.next()) << tabela;
+            EXPECT_GE(c.value(0).toInt(), 1) << tabela << "." << coluna;
+        }
         // The demo serves the loaders: a fixture's emitter and its item link are there.
         QSqlQuery f(con.db());
         ASSERT_TRUE(f.exec(QStringLiteral("SELECT D.\"Codigo\", P.\"Codigo do Item\" FROM CAD_DESTINAT D JOIN EST_FORNPROD P "
