@@ -307,16 +307,6 @@ bool navegador(const QWidget* w)
     return w->property("navegador").toBool();
 }
 
-// A read-only text box looks just like a writable one; in the browsing state
-// it takes the window's background, so the user sees it cannot be typed in.
-void mostraSomenteLeitura(QWidget* w, bool somenteLeitura)
-{
-    QPalette p = w->palette();
-    const QPalette padrao = QApplication::palette(w);
-    p.setBrush(QPalette::Base, somenteLeitura ? padrao.window() : padrao.base());
-    w->setPalette(p);
-}
-
 void aplicaEdicao(QWidget* w, bool editando, bool dentroDeNavegador)
 {
     for (QObject* o : w->children()) {
@@ -330,19 +320,19 @@ void aplicaEdicao(QWidget* w, bool editando, bool dentroDeNavegador)
         if (!dentroDeNavegador) {
             if (auto* le = qobject_cast<QLineEdit*>(filho)) {
                 le->setReadOnly(!editando);
-                mostraSomenteLeitura(le, !editando);
+                MostraSomenteLeitura(le, !editando);
                 continue;
             } else if (auto* te = qobject_cast<QTextEdit*>(filho)) {
                 te->setReadOnly(!editando);
-                mostraSomenteLeitura(te, !editando);
+                MostraSomenteLeitura(te, !editando);
                 continue; // its viewport is not ours
             } else if (auto* pe = qobject_cast<QPlainTextEdit*>(filho)) {
                 pe->setReadOnly(!editando);
-                mostraSomenteLeitura(pe, !editando);
+                MostraSomenteLeitura(pe, !editando);
                 continue;
             } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(filho)) {
                 sb->setReadOnly(!editando); // dates, spins, calculators
-                mostraSomenteLeitura(sb, !editando);
+                MostraSomenteLeitura(sb, !editando);
                 continue;
             } else if (auto* cb = qobject_cast<QComboBox*>(filho)) {
                 // A combo has no read-only state: it is locked by disabling.
@@ -384,6 +374,14 @@ private:
 };
 
 } // namespace
+
+void MostraSomenteLeitura(QWidget* caixa, bool somenteLeitura)
+{
+    QPalette p = caixa->palette();
+    const QPalette padrao = QApplication::palette(caixa);
+    p.setBrush(QPalette::Base, somenteLeitura ? padrao.window() : padrao.base());
+    caixa->setPalette(p);
+}
 
 void HabilitaEdicao(QWidget* janela, bool editando)
 {

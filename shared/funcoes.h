@@ -56,6 +56,9 @@ qint64 ProximoGenerator(const QSqlDatabase& db, const QString& nome, int passo);
 // A widget with the property "habilitaEdicao" = false is left alone, with its
 // children.
 void HabilitaEdicao(QWidget* janela, bool editando);
+// A read-only text box looks just like a writable one; read-only, it takes the
+// window's background so the user sees it cannot be typed in.
+void MostraSomenteLeitura(QWidget* caixa, bool somenteLeitura);
 
 // Enter moves the focus to the next control of the window, Esc to the previous
 // one; the key is consumed. Nothing happens while a drop-down (combo list,

@@ -44,6 +44,7 @@ TfrmLogin::TfrmLogin(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 
     m_empresa = new QLineEdit(this);
     m_empresa->setReadOnly(true);
+    MostraSomenteLeitura(m_empresa, true);
     m_empresa->setMaxLength(4);
     m_empresa->setFocusPolicy(Qt::NoFocus);
     m_empresa->setFixedWidth(60);
@@ -58,6 +59,7 @@ TfrmLogin::TfrmLogin(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     m_usuario->installEventFilter(this);
     m_nome = new QLineEdit(this);
     m_nome->setReadOnly(true);
+    MostraSomenteLeitura(m_nome, true);
     m_nome->setFocusPolicy(Qt::NoFocus);
     m_senha = new QLineEdit(this);
     m_senha->setEchoMode(QLineEdit::Password);

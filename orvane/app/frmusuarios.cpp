@@ -26,6 +26,7 @@ TFUsuarios::TFUsuarios(FbConexao& conexao, QWidget* parent) : QDialog(parent), m
     m_codigo->installEventFilter(this);
     m_nome = new QLineEdit(this);
     m_nome->setReadOnly(true);
+    MostraSomenteLeitura(m_nome, true);
     m_nome->setFocusPolicy(Qt::NoFocus);
     m_senha = new QLineEdit(this);
     m_senha->setEchoMode(QLineEdit::Password);
