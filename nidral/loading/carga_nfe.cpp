@@ -474,15 +474,13 @@ void CarregadorNFe::itens(const nfe::Documento& d)
             tribIcms = QStringLiteral("O");
         ei.setValue(QStringLiteral("Tributacao_de_ICMS"), tribIcms);
         if (simples) {
-            QString col;
-            if (csosn == QLatin1String("101") || csosn == QLatin1String("102"))
-                col = QStringLiteral("900");
-            else if (csosn == QLatin1String("201") || csosn == QLatin1String("202") || csosn == QLatin1String("203"))
-                col = QStringLiteral("500");
-            else if (csosn == QLatin1String("103") || csosn == QLatin1String("300") || csosn == QLatin1String("400")
-                     || csosn == QLatin1String("500") || csosn == QLatin1String("900"))
-                col = csosn;
-            ei.setValue(QStringLiteral("CSOSN"), col);
+            // The column takes the converted code of the layout's CSOSNs;
+            // an absent or unknown one leaves it empty.
+            static const QStringList conhecidos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"),
+                                                QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"),
+                                                QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("500"),
+                                                QStringLiteral("900")};
+            ei.setValue(QStringLiteral("CSOSN"), conhecidos.contains(csosn) ? converteCSOSN(csosn) : QString());
         }
         if (cst == QLatin1String("10"))
             cst = QStringLiteral("60");
@@ -841,12 +839,7 @@ void CarregadorNFe::resolveItem(const nfe::Documento& d, const nfe::Det& det)
                 QString origem = p->valor(QStringLiteral("CSOSN")).toString().trimmed();
                 if (origem.isEmpty() || origem == QLatin1String("0"))
                     origem = ei.asString(QStringLiteral("CSOSN"));
-                QString conv = origem;
-                if (origem == QLatin1String("201") || origem == QLatin1String("202") || origem == QLatin1String("203"))
-                    conv = QStringLiteral("500");
-                else if (origem == QLatin1String("101") || origem == QLatin1String("102"))
-                    conv = QStringLiteral("900");
-                ei.setValue(QStringLiteral("CSOSN"), conv);
+                ei.setValue(QStringLiteral("CSOSN"), converteCSOSN(origem));
             }
             ei.setValue(QStringLiteral("Aliquota_Reduzida_BCIPI"),
                         f(p->valor(QStringLiteral("Aliquota_Reduzida_BCIPI")).toDouble()));

@@ -62,6 +62,15 @@ QString classeCSTPisCofins(const QString& cst)
     return {};
 }
 
+QString converteCSOSN(const QString& csosn)
+{
+    if (csosn == QLatin1String("201") || csosn == QLatin1String("202") || csosn == QLatin1String("203"))
+        return QStringLiteral("500");
+    if (csosn == QLatin1String("101") || csosn == QLatin1String("102"))
+        return QStringLiteral("900");
+    return csosn;
+}
+
 QString codigoBarras(const QString& cEAN)
 {
     const QString t = cEAN.trimmed();

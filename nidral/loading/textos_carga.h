@@ -22,6 +22,9 @@ QString zerosEsquerda(const QString& texto, int largura);
 // Credit flag of a PIS/COFINS CST: "C" for 50–56, 60–67, 70, 73, 75, 98, 99;
 // "N" for 71, 72, 74; empty otherwise.
 QString classeCSTPisCofins(const QString& cst);
+// CSOSN conversion of the item matching: "201", "202", "203" -> "500";
+// "101", "102" -> "900"; anything else unchanged.
+QString converteCSOSN(const QString& csosn);
 // "SEM GTIN" (any case, blanks around) and empty mean no barcode.
 QString codigoBarras(const QString& cEAN);
 
