@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "dm_cupom.h"
 #include "fbconexao.h"
+#include "frmaguarde.h"
 #include "frmimportadados.h"
 #include "frminicio.h"
 #include "frmlogin.h"
@@ -191,6 +192,16 @@ int main(int argc, char** argv)
         dlg.configuraLista({QStringLiteral("Impressora=I"), QStringLiteral("Video=V"), QStringLiteral("Cancela=C")}, 1);
         falhas += !salva(&dlg, destino, QStringLiteral("18-msg-lista-opcoes"));
         dlg.hide();
+    }
+    {
+        // The wait window as the database creation shows it, with one failed statement.
+        TfrmAguarde aguarde;
+        aguarde.setMensagem(QStringLiteral("Criando Base de Dados"));
+        aguarde.setMaximo(120);
+        aguarde.setPosicao(78);
+        aguarde.adicionaErro(QStringLiteral("CREATE TABLE CAD_AREA (...): Table CAD_AREA already exists"));
+        falhas += !salva(&aguarde, destino, QStringLiteral("19-aguarde"));
+        aguarde.hide();
     }
     saida << (falhas ? "com falhas" : "pronto") << Qt::endl;
     return falhas ? 1 : 0;
