@@ -93,8 +93,10 @@ void NotaTrabalho::recria()
         m_ctrl[i] = std::make_unique<TBaseController>(std::make_unique<TDaoBDE>(m_dm, DiretorioDaTabela(t), t));
     }
     TDaoBDE& ei = dao(NotaEI);
-    ei.AddFieldString(QStringLiteral("Codigo_do_Item_Nota"), 15);
-    ei.AddFieldString(QStringLiteral("Descricao_do_Item_Nota"), 50);
+    // The supplier's code and description as printed: as wide as the NF-e
+    // layout allows (cProd 60, xProd 120), so a longer one is never cut.
+    ei.AddFieldString(QStringLiteral("Codigo_do_Item_Nota"), 60);
+    ei.AddFieldString(QStringLiteral("Descricao_do_Item_Nota"), 120);
     ei.AddFieldFloat(QStringLiteral("Custo_Unitario"));
     ei.AddFieldBoolean(QStringLiteral("ATUALIZA_TBPRITE"));
     ei.AddFieldString(QStringLiteral("Tributacao_de_ISSQN_Aux"), 1);

@@ -323,6 +323,28 @@ TEST(CargaNfe, SomasDoCarregadorFicamNoCentavo)
     EXPECT_EQ(t.eif("Valor_Desconto_Total"), 0.3);
 }
 
+// The supplier's code and description reach the working columns whole, at
+// the widest the layout allows.
+TEST(CargaNfe, CodigoEDescricaoDoFornecedorInteiros)
+{
+    const QString codigo = QStringLiteral("C").repeated(59) + QLatin1Char('9');
+    const QString descricao = QStringLiteral("D").repeated(119) + QLatin1Char('Z');
+    const QByteArray xml =
+        "<nfeProc><NFe><infNFe versao=\"4.00\" Id=\"NFe35240600000000000191550010000000021000000010\">"
+        "<ide><nNF>2</nNF><serie>1</serie><dhEmi>2024-06-03T08:00:00-03:00</dhEmi></ide>"
+        "<emit><CNPJ>00000000000191</CNPJ><xNome>Fornecedor</xNome><enderEmit><cMun>3550308</cMun>"
+        "<xMun>Sao Paulo</xMun><UF>SP</UF></enderEmit><CRT>3</CRT></emit>"
+        "<det nItem=\"1\"><prod><cProd>" + codigo.toUtf8() + "</cProd><xProd>" + descricao.toUtf8()
+        + "</xProd><CFOP>5102</CFOP><qCom>1</qCom><vUnCom>1.00</vUnCom><vProd>1.00</vProd></prod></det>"
+          "<total><ICMSTot><vProd>1.00</vProd><vNF>1.00</vNF></ICMSTot></total></infNFe></NFe></nfeProc>";
+    Carga t;
+    ASSERT_TRUE(t.carrega(t.r.grava(QStringLiteral("larga.XML"), xml))) << t.textoLog();
+    t.item(1);
+    EXPECT_EQ(t.ei("Codigo_do_Item_Nota"), codigo);
+    EXPECT_EQ(t.ei("Descricao_do_Item_Nota"), descricao);
+    EXPECT_EQ(t.ei("Codigo_Fornecedor"), codigo);
+}
+
 TEST(CargaNfe, Recusas)
 {
     const QString duplicada = QStringLiteral(
