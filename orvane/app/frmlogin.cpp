@@ -1,6 +1,7 @@
 #include "frmlogin.h"
 
 #include "aplicacao.h"
+#include "camposusuario.h"
 #include "checausuario.h"
 #include "comboboxquor.h"
 #include "dataset.h"
@@ -53,18 +54,10 @@ TfrmLogin::TfrmLogin(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     m_comboEmpresas = std::make_unique<TComboBoxQuor>(m_empresas);
     connect(m_empresas, &QComboBox::activated, this, [this] { m_empresa->setText(m_comboEmpresas->Value()); });
 
-    m_usuario = new QLineEdit(this);
-    m_usuario->setMaxLength(4);
-    m_usuario->setFixedWidth(60);
-    m_usuario->installEventFilter(this);
-    m_nome = new QLineEdit(this);
-    m_nome->setReadOnly(true);
-    MostraSomenteLeitura(m_nome, true);
-    m_nome->setFocusPolicy(Qt::NoFocus);
-    m_senha = new QLineEdit(this);
-    m_senha->setEchoMode(QLineEdit::Password);
-    m_senha->setMaxLength(6);
-    m_senha->setFixedWidth(120);
+    const CamposUsuario campos = criaCamposUsuario(this);
+    m_usuario = campos.codigo;
+    m_nome = campos.nome;
+    m_senha = campos.senha;
 
     m_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Ok"), this);
     m_sair = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Sair"), this);

@@ -1,5 +1,6 @@
 #include "frmusuarios.h"
 
+#include "camposusuario.h"
 #include "checausuario.h"
 #include "funcoes.h"
 #include "navegacao.h"
@@ -20,18 +21,10 @@ TFUsuarios::TFUsuarios(FbConexao& conexao, QWidget* parent) : QDialog(parent), m
 {
     setObjectName(QStringLiteral("FUsuarios"));
     setWindowTitle(QStringLiteral("Controle de Usuários"));
-    m_codigo = new QLineEdit(this);
-    m_codigo->setMaxLength(4);
-    m_codigo->setFixedWidth(60);
-    m_codigo->installEventFilter(this);
-    m_nome = new QLineEdit(this);
-    m_nome->setReadOnly(true);
-    MostraSomenteLeitura(m_nome, true);
-    m_nome->setFocusPolicy(Qt::NoFocus);
-    m_senha = new QLineEdit(this);
-    m_senha->setEchoMode(QLineEdit::Password);
-    m_senha->setMaxLength(6);
-    m_senha->setFixedWidth(120);
+    const CamposUsuario campos = criaCamposUsuario(this);
+    m_codigo = campos.codigo;
+    m_nome = campos.nome;
+    m_senha = campos.senha;
     m_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), this);
     m_cancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Cancelar"), this);
     m_ok->setAutoDefault(false);
