@@ -1,6 +1,7 @@
 #include "aplicacao.h"
 #include "cli_importacao.h"
 #include "dm_cupom.h"
+#include "encerramento.h"
 #include "fbconexao.h"
 #include "inicio.h"
 #include "mensagens.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
     if (importacao::pedidoImportacaoTerminal(argc, argv))
         return importacao::executaImportacaoTerminal(argc, argv);
 
+    // Before the first thread exists (the window system's and the database
+    // engine's inherit the mask): the GUI thread reads these signals itself.
+    bloqueiaSinaisDeEncerramento();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
@@ -79,6 +83,7 @@ int main(int argc, char** argv)
         TMensagens::MSG_Informacao(MensagemInstanciaAberta());
         return 0;
     }
+    encerraPorSinal();
     auto dm = std::make_unique<TDM_Cupom>();
     if (!dm->Inicia())
         return 1;   // the data module has reported the failure

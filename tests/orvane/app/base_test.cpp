@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
@@ -850,6 +851,32 @@ TEST_F(ProgramaTemporario, VerificarBaseFailsWhenTheDatabaseCannotBeOpened)
     const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     EXPECT_NE(p.exitCode(), 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("Não foi possível conectar ao Banco de Dados"))) << saida.toStdString();
+}
+
+TEST_F(ProgramaTemporario, SigtermEndsTheRunningProgram)
+{
+    // The embedded engine takes SIGTERM for itself once a database is attached;
+    // the program must still end when the session asks it to.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_HOME"), m_pasta);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORVANE_EXECUTAVEL), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!QFileInfo::exists(banco()) && relogio.elapsed() < 90000)
+        p.waitForFinished(200);
+    ASSERT_TRUE(QFileInfo::exists(banco()));
+    p.waitForFinished(3000);   // start-up goes on to its first window
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    p.terminate();
+    const bool terminou = p.waitForFinished(20000);
+    if (!terminou)
+        p.kill();
+    EXPECT_TRUE(terminou);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
 }
 
 } // namespace
