@@ -514,37 +514,15 @@ int TDaoBDE::NextNum(const QString& FieldName)
     return r;
 }
 
-void TDaoBDE::AddFieldString(const QString& Name, int Size)
+void TDaoBDE::adicionaCampo(const QString& nome, TipoCampo tipo, int tamanho)
 {
     m_buffer->close();
-    m_buffer->addField(Name, TipoCampo::Texto, Size);
+    m_buffer->addField(nome, tipo, tamanho);
     reconstroiBuffer();
 }
 
-void TDaoBDE::AddFieldInteger(const QString& Name)
-{
-    m_buffer->close();
-    m_buffer->addField(Name, TipoCampo::Inteiro);
-    reconstroiBuffer();
-}
-
-void TDaoBDE::AddFieldFloat(const QString& Name)
-{
-    m_buffer->close();
-    m_buffer->addField(Name, TipoCampo::Flutuante);
-    reconstroiBuffer();
-}
-
-void TDaoBDE::AddFieldDate(const QString& Name)
-{
-    m_buffer->close();
-    m_buffer->addField(Name, TipoCampo::Data);
-    reconstroiBuffer();
-}
-
-void TDaoBDE::AddFieldBoolean(const QString& Name)
-{
-    m_buffer->close();
-    m_buffer->addField(Name, TipoCampo::Booleano);
-    reconstroiBuffer();
-}
+void TDaoBDE::AddFieldString(const QString& Name, int Size) { adicionaCampo(Name, TipoCampo::Texto, Size); }
+void TDaoBDE::AddFieldInteger(const QString& Name) { adicionaCampo(Name, TipoCampo::Inteiro); }
+void TDaoBDE::AddFieldFloat(const QString& Name) { adicionaCampo(Name, TipoCampo::Flutuante); }
+void TDaoBDE::AddFieldDate(const QString& Name) { adicionaCampo(Name, TipoCampo::Data); }
+void TDaoBDE::AddFieldBoolean(const QString& Name) { adicionaCampo(Name, TipoCampo::Booleano); }

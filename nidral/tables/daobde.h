@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <memory>
 
+enum class TipoCampo;
+
 class DataSet;
 class TClasseBase;
 class TDM_BDE;
@@ -97,6 +99,8 @@ protected:
 private:
     void aprendeEstrutura();
     void reconstroiBuffer();
+    // Adds one field to the buffer (closed and rebuilt around it).
+    void adicionaCampo(const QString& nome, TipoCampo tipo, int tamanho = 0);
     const Coluna* colunaDe(const QString& identificador) const;
     void adicionaCondicoes(const QStringList& Campos, const QVariantList& Valores);
     void executaSelect();
