@@ -196,7 +196,7 @@ TEST(DataSetTabela, MestreDetalheRecarregaItensDoPedido)
     cab.cancel();
 }
 
-TEST(Transacao, ExcecaoDesfazEFimDoEscopoGrava)
+TEST(Transacao, SoCommitGravaExcecaoEFimDoEscopoDesfazem)
 {
     Banco b;
     DataSet ds;
@@ -220,17 +220,60 @@ TEST(Transacao, ExcecaoDesfazEFimDoEscopoGrava)
         {
             Transacao interna(*b.conexao);   // a savepoint: undone alone
             t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, DESCRICAO) VALUES (?, ?)"), {2, QStringLiteral("interno")});
-            interna.rollback();
         }
+        {
+            Transacao interna(*b.conexao);   // kept with the outer scope
+            t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, DESCRICAO) VALUES (?, ?)"), {3, QStringLiteral("interno")});
+            interna.commit();
+        }
+        t.commit();
     }
-    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 1);
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 2);
 
     {
         Transacao t(*b.conexao);
         executaSql(*b.conexao, QStringLiteral("DELETE FROM VEN_PEDIDOG"));
         t.rollback();
     }
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 2);
+
+    // The end of the scope alone never commits.
+    {
+        Transacao t(*b.conexao);
+        executaSql(*b.conexao, QStringLiteral("DELETE FROM VEN_PEDIDOG"));
+    }
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 2);
+}
+
+TEST(Transacao, EscopoDeixadoAntesDoFimNaoGravaAMetade)
+{
+    Banco b;
+    // Two rows that belong together; the second step finds a reason to stop.
+    auto grava = [&b](bool parar) {
+        Transacao t(*b.conexao);
+        t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (?, ?)"), {1, QStringLiteral("000001")});
+        if (parar) return false;
+        t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, NUMERO_DO_PEDIDO) VALUES (?, ?)"), {1, QStringLiteral("000001")});
+        t.commit();
+        return true;
+    };
+    EXPECT_FALSE(grava(true));
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOC").toInt(), 0);
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 0);
+    EXPECT_TRUE(grava(false));
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOC").toInt(), 1);
     EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 1);
+}
+
+TEST(Transacao, CommitQueFalhaLevantaErro)
+{
+    Banco b;
+    Transacao t(*b.conexao);
+    t.executa(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, DESCRICAO) VALUES (?, ?)"), {1, QStringLiteral("x")});
+    b.conexao->fechar();   // the connection went away before the commit
+    EXPECT_THROW(t.commit(), ErroDataSet);
+    EXPECT_FALSE(t.ativa());
+    EXPECT_EQ(Transacao::atual(*b.conexao), nullptr);
 }
 
 TEST(DataSetConsulta, CarregaSelectComParametros)
