@@ -1253,9 +1253,69 @@ qint64 DataSet::proximoId()
     return q.value(0).toLongLong();
 }
 
+QVariantList DataSet::chaveDe(const QVector<QVariant>& v) const
+{
+    QVariantList r;
+    for (const QString& k : m_chaves) {
+        const int i = fieldIndex(k);
+        if (i < 0) return {};
+        r << v[i];
+    }
+    return r;
+}
+
+void DataSet::guardaParaDesfazer()
+{
+    Transacao* t = Transacao::atual(*m_conexao);
+    if (!t || t->temDesfazer(this)) return;
+    auto copia = std::make_shared<std::vector<QVector<QVariant>>>();
+    copia->reserve(m_linhas.size());
+    for (const auto& r : m_linhas) copia->push_back(r->v);
+    const int cursor = m_cursor;
+    t->aoDesfazer(this, [this, copia, cursor] { restaura(*copia, cursor); });
+}
+
+void DataSet::restaura(const std::vector<QVector<QVariant>>& linhas, int cursor)
+{
+    if (!active()) return;
+    // The record the cursor is on (or the one being edited), found again by its key.
+    QVariantList chave;
+    if (m_cursor >= 0 && m_cursor < int(m_vista.size())) chave = chaveDe(m_vista[size_t(m_cursor)]->v);
+    m_linhas.clear();
+    m_vista.clear();
+    for (const auto& v : linhas) {
+        auto r = std::make_unique<Registro>();
+        r->v = v;
+        m_linhas.push_back(std::move(r));
+    }
+    const EstadoDataSet estado = m_estado;
+    reconstroiVista(false);
+    int novo = -1;
+    if (!chave.isEmpty()) {
+        for (size_t j = 0; j < m_vista.size() && novo < 0; ++j)
+            if (chaveDe(m_vista[j]->v) == chave) novo = int(j);
+    }
+    if (novo < 0 && estado != EstadoDataSet::Edicao && !m_vista.empty())
+        novo = std::clamp(cursor, 0, int(m_vista.size()) - 1);
+    if (estado == EstadoDataSet::Edicao && novo < 0) {
+        // The row being edited no longer exists: nothing to edit.
+        m_buffer.clear();
+        m_modificado = false;
+        defineEstado(EstadoDataSet::Navegacao);
+        if (!m_vista.empty()) novo = std::clamp(cursor, 0, int(m_vista.size()) - 1);
+    }
+    m_cursor = novo;
+    m_bof = m_eof = m_vista.empty();
+    if (m_estado == EstadoDataSet::Insercao)
+        m_posInsercao = m_insereNoFim ? int(m_vista.size()) : std::clamp(m_posInsercao, 0, int(m_vista.size()));
+    emite([this] { Q_EMIT rowsReset(); Q_EMIT scrolled(); });
+    if (afterScroll) afterScroll(*this);
+}
+
 void DataSet::gravaNoBanco(bool inserindo)
 {
     if (!m_conexao->aberta()) throw ErroDataSet(QStringLiteral("Conexão com o banco de dados fechada"));
+    guardaParaDesfazer();
     QVector<QVariant> valores = m_buffer;
     if (inserindo) {
         if (m_chaves.size() == 1) {
@@ -1311,6 +1371,7 @@ void DataSet::excluiNoBanco(const Registro& r)
     if (!m_conexao->aberta()) throw ErroDataSet(QStringLiteral("Conexão com o banco de dados fechada"));
     if (m_chaves.isEmpty())
         throw ErroDataSet(QStringLiteral("A tabela %1 não tem chave para exclusão").arg(m_tabela));
+    guardaParaDesfazer();
     QStringList cond;
     QVariantList params;
     for (const QString& k : m_chaves) {

@@ -99,7 +99,11 @@ private:
 //  - in memory (default): fields added with addField, records appended by the code;
 //  - table mode (setTable): backed by one Firebird table; open() loads the rows
 //    (optionally restricted by setWhere with bound parameters) and every Post/Delete
-//    writes to the table at once, inside the connection's open Transacao if any;
+//    writes to the table at once, inside the connection's open Transacao if any.
+//    Before its first write inside a Transacao the data set hands it a snapshot of its
+//    rows; when that Transacao rolls back the rows are restored from the snapshot, so
+//    memory holds again what the database holds (a record being typed stays in edit or
+//    insert with its values; the cursor stays on the same key when it still exists);
 //  - query mode (setQuery): the rows of a SELECT, held in memory; edits stay in memory.
 //
 // Reactions (std::function members) run in the order Delphi-like code expects:
@@ -266,6 +270,9 @@ private:
     bool combina(const Registro& r, const QVector<int>& idx, const QVariantList& valores, OpcaoLocate o) const;
     bool visivelNaVista(const Registro& r) const;
     bool menor(const Registro* a, const Registro* b) const;
+    void guardaParaDesfazer();
+    void restaura(const std::vector<QVector<QVariant>>& linhas, int cursor);
+    QVariantList chaveDe(const QVector<QVariant>& v) const;
     void gravaNoBanco(bool inserindo);
     void excluiNoBanco(const Registro& r);
     qint64 proximoId();

@@ -276,6 +276,110 @@ TEST(Transacao, CommitQueFalhaLevantaErro)
     EXPECT_EQ(Transacao::atual(*b.conexao), nullptr);
 }
 
+TEST(Transacao, DesfazerDevolveAMemoriaOQueOBancoTem)
+{
+    Banco b;
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (1, '000001', 1, 'primeiro')");
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (2, '000001', 2, 'segundo')");
+    b.executa("SET GENERATOR GEN_VEN_PEDIDOG_ID TO 2");
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOG"));
+    ds.setIndexFieldNames(QStringLiteral("ID"));
+    ds.open();
+    auto descricoes = [&ds] {
+        QStringList r;
+        for (int i = 0; i < ds.recordCount(); ++i) r << ds.valueAt(i, ds.fieldIndex(QStringLiteral("DESCRICAO"))).toString();
+        return r.join(QLatin1Char(','));
+    };
+
+    // Insert, edit and delete in one scope left without commit.
+    {
+        Transacao t(*b.conexao);
+        ds.append();
+        ds.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("novo"));
+        ds.post();
+        ds.first();
+        ds.edit();
+        ds.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("alterado"));
+        ds.post();
+        ds.last();
+        ds.prior();
+        ds.deleteRecord();
+        EXPECT_EQ(descricoes(), QStringLiteral("alterado,novo"));
+    }
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 2);
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(descricoes(), QStringLiteral("primeiro,segundo"));
+    EXPECT_EQ(ds.state(), EstadoDataSet::Navegacao);
+
+    // The rows put back are the database's: editing them finds them there.
+    ds.first();
+    ds.edit();
+    ds.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("depois"));
+    EXPECT_NO_THROW(ds.post());
+    EXPECT_EQ(b.escalar("SELECT DESCRICAO FROM VEN_PEDIDOG WHERE ID = 1").toString(), QStringLiteral("depois"));
+
+    // An inner scope undone alone; the outer one commits what it kept.
+    {
+        Transacao t(*b.conexao);
+        ds.last();
+        ds.edit();
+        ds.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("fora"));
+        ds.post();
+        {
+            Transacao interna(*b.conexao);
+            ds.append();
+            ds.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("dentro"));
+            ds.post();
+        }
+        EXPECT_EQ(descricoes(), QStringLiteral("depois,fora"));
+        t.commit();
+    }
+    EXPECT_EQ(descricoes(), QStringLiteral("depois,fora"));
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 2);
+
+    // An inner scope committed and the outer undone: both undone, in memory too.
+    {
+        Transacao t(*b.conexao);
+        {
+            Transacao interna(*b.conexao);
+            ds.first();
+            ds.deleteRecord();
+            interna.commit();
+        }
+    }
+    EXPECT_EQ(descricoes(), QStringLiteral("depois,fora"));
+    EXPECT_EQ(b.escalar("SELECT COUNT(*) FROM VEN_PEDIDOG").toInt(), 2);
+}
+
+TEST(Transacao, DesfazerMantemOQueOUsuarioDigitava)
+{
+    // A post refused by the database inside a scope: the scope is undone, the record being
+    // typed stays in edit with its values, so the user can correct and save it.
+    Banco b;
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (1, '000001')");
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (2, '000002')");
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    ds.setIndexFieldNames(QStringLiteral("ID"));
+    ds.open();
+    ds.last();
+    ds.edit();
+    ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("000001"));
+    try {
+        Transacao t(*b.conexao);
+        ds.post();
+        t.commit();
+        FAIL() << "gravou número repetido";
+    } catch (const ErroDataSet&) {
+    }
+    EXPECT_EQ(ds.state(), EstadoDataSet::Edicao);
+    EXPECT_EQ(ds.asString(QStringLiteral("NUMERO_DO_PEDIDO")), QStringLiteral("000001"));
+    ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("000003"));
+    ds.post();
+    EXPECT_EQ(b.escalar("SELECT NUMERO_DO_PEDIDO FROM VEN_PEDIDOC WHERE ID = 2").toString(), QStringLiteral("000003"));
+}
+
 TEST(DataSetConsulta, CarregaSelectComParametros)
 {
     Banco b;
