@@ -207,6 +207,7 @@ DataSet::~DataSet()
     if (m_master) {
         QObject::disconnect(m_conMestre);
         QObject::disconnect(m_conMestreDestruido);
+        m_master->m_detalhes.removeAll(QPointer<DataSet>(this));
     }
 }
 
@@ -401,6 +402,7 @@ void DataSet::open()
         if (fieldIndex(o.campo) < 0) throw ErroDataSet(QStringLiteral("Campo %1 não encontrado").arg(o.campo));
     m_linhas.clear();
     m_vista.clear();
+    m_chaveMestre = chaveMestre();
     if (m_conexao && (isTableMode() || !m_select.isEmpty())) carregaDoBanco();
     m_estado = EstadoDataSet::Navegacao;
     m_modificado = false;
@@ -646,6 +648,7 @@ bool DataSet::menor(const Registro* a, const Registro* b) const
 void DataSet::reconstroiVista(bool manterPosicao)
 {
     const Registro* atual = (manterPosicao && m_cursor >= 0 && m_cursor < int(m_vista.size())) ? m_vista[size_t(m_cursor)] : nullptr;
+    if (m_master) m_chaveMestre = chaveMestre();
     m_vista.clear();
     m_vista.reserve(m_linhas.size());
     for (const auto& r : m_linhas)
@@ -713,25 +716,61 @@ void DataSet::setMaster(DataSet* master, const QList<QPair<QString, QString>>& p
     if (m_master) {
         QObject::disconnect(m_conMestre);
         QObject::disconnect(m_conMestreDestruido);
+        m_master->m_detalhes.removeAll(QPointer<DataSet>(this));
     }
     m_master = master;
     m_ligacoes = pares;
+    m_chaveMestre.clear();
     if (!master) return;
+    master->m_detalhes.append(QPointer<DataSet>(this));
     m_conMestre = connect(master, &DataSet::scrolled, this, [this] { aplicaMestre(); });
     m_conMestreDestruido = connect(master, &QObject::destroyed, this, [this] { m_master = nullptr; });
-    if (active()) aplicaMestre();
+    if (active()) {
+        checkBrowseMode();
+        m_chaveMestre = {QVariant(QStringLiteral("\x01"))};   // never equal: apply now
+        aplicaMestre();
+    }
+}
+
+QVariantList DataSet::chaveMestre() const
+{
+    QVariantList r;
+    if (!m_master) return r;
+    const bool temRegistro = m_master->active() && (m_master->isEditing() || m_master->recordCount() > 0);
+    for (const auto& [det, mes] : m_ligacoes) {
+        const int i = fieldIndex(det);
+        QVariant v;
+        if (temRegistro && i >= 0) {
+            try {
+                v = converte(m_campos[i], m_master->value(mes));
+            } catch (const ErroDataSet&) {
+                v = m_master->value(mes);
+            }
+        }
+        r << v;
+    }
+    return r;
+}
+
+void DataSet::verificaDetalhes()
+{
+    for (const QPointer<DataSet>& d : std::as_const(m_detalhes))
+        if (d && d->active() && d->isEditing()) d->checkBrowseMode();
 }
 
 void DataSet::aplicaMestre()
 {
     if (!active() || !m_master) return;
-    if (isEditing()) cancel();
+    const QVariantList chave = chaveMestre();
+    if (chave == m_chaveMestre) return;   // same master key: the same detail rows
+    checkBrowseMode();
     if (isTableMode()) {
         m_linhas.clear();
         m_vista.clear();
         m_cursor = -1;
         carregaDoBanco();
     }
+    m_chaveMestre = chave;
     reconstroiVista(false);
     if (afterScroll) afterScroll(*this);
 }
@@ -740,6 +779,7 @@ void DataSet::aplicaMestre()
 
 void DataSet::checkBrowseMode()
 {
+    verificaDetalhes();
     if (!isEditing()) return;
     if (m_modificado) post();
     else cancel();
@@ -1136,6 +1176,7 @@ void DataSet::deleteRecord()
         return;
     }
     if (m_vista.empty() || m_cursor < 0) throw ErroDataSet(QStringLiteral("Não há registro para excluir"));
+    verificaDetalhes();
     if (beforeDelete) beforeDelete(*this);
     Registro* r = m_vista[size_t(m_cursor)];
     if (isTableMode()) excluiNoBanco(*r);

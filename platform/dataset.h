@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -228,7 +229,11 @@ public:
     // ---- master-detail ----
     // pares: (detail field, master field). Memory/query: rows filtered by the master's
     // current values; table mode: reloaded with a bound WHERE. New detail records get
-    // the link fields from the master.
+    // the link fields from the master. The detail follows the master only when the link
+    // values change (posting the master's other fields leaves it alone). Before the master
+    // moves, a detail record being edited or inserted goes through the browse-mode rule:
+    // posted when modified (a refused post refuses the move with the post's ErroDataSet),
+    // else cancelled.
     void setMaster(DataSet* master, const QList<QPair<QString, QString>>& pares);
     DataSet* master() const { return m_master; }
 
@@ -264,6 +269,8 @@ private:
     void rolou();
     void carregaDoBanco();
     void aplicaMestre();
+    void verificaDetalhes();
+    QVariantList chaveMestre() const;
     void novoRegistro(bool noFim);
     QVariant converte(const Campo& c, const QVariant& v) const;
     const QVector<QVariant>* registroLeitura() const;
@@ -314,6 +321,8 @@ private:
     QList<QPair<QString, QString>> m_ligacoes;
     QMetaObject::Connection m_conMestre;
     QMetaObject::Connection m_conMestreDestruido;
+    QVariantList m_chaveMestre;                        // link values the detail rows were taken for
+    QList<QPointer<DataSet>> m_detalhes;
 };
 
 // Double quotes a column or table name unless it is a plain upper-case identifier.

@@ -196,6 +196,55 @@ TEST(DataSetTabela, MestreDetalheRecarregaItensDoPedido)
     cab.cancel();
 }
 
+TEST(DataSetTabela, MestreGravadoOuMovidoNaoDescartaItemEmDigitacao)
+{
+    Banco b;
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (1, '000001')");
+    b.executa("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO) VALUES (2, '000002')");
+    b.executa("INSERT INTO VEN_PEDIDOG VALUES (1, '000001', 1, 'primeiro')");
+    b.executa("SET GENERATOR GEN_VEN_PEDIDOG_ID TO 1");
+    DataSet cab, itens;
+    cab.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    cab.setIndexFieldNames(QStringLiteral("NUMERO_DO_PEDIDO"));
+    itens.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOG"));
+    itens.setIndexFieldNames(QStringLiteral("ITEM_DO_PEDIDO"));
+    itens.setMaster(&cab, {{QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("NUMERO_DO_PEDIDO")}});
+    cab.open();
+    itens.open();
+    int recargas = 0;
+    QObject::connect(&itens, &DataSet::rowsReset, [&recargas] { ++recargas; });
+
+    // The header is edited and posted while an item is being typed: the item stays.
+    itens.append();
+    itens.setValue(QStringLiteral("ITEM_DO_PEDIDO"), 2);
+    itens.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("digitando"));
+    cab.edit();
+    cab.setValue(QStringLiteral("VALOR"), 12.5);
+    cab.post();
+    EXPECT_EQ(itens.state(), EstadoDataSet::Insercao);
+    EXPECT_EQ(itens.asString(QStringLiteral("DESCRICAO")), QStringLiteral("digitando"));
+    EXPECT_EQ(recargas, 0) << "same order: the items are not reloaded";
+
+    // Moving the header posts the item (browse-mode rule), then shows the other order's items.
+    cab.next();
+    EXPECT_EQ(b.escalar("SELECT DESCRICAO FROM VEN_PEDIDOG WHERE NUMERO_DO_PEDIDO = '000001' AND ITEM_DO_PEDIDO = 2").toString(),
+              QStringLiteral("digitando"));
+    EXPECT_EQ(itens.state(), EstadoDataSet::Navegacao);
+    EXPECT_TRUE(itens.isEmpty());
+
+    // An item that cannot be posted refuses the move, and stays as typed.
+    itens.fieldDef(QStringLiteral("DESCRICAO")).obrigatorio = true;
+    itens.append();
+    itens.setValue(QStringLiteral("ITEM_DO_PEDIDO"), 1);
+    EXPECT_THROW(cab.prior(), ErroDataSet);
+    EXPECT_EQ(cab.asString(QStringLiteral("NUMERO_DO_PEDIDO")), QStringLiteral("000002"));
+    EXPECT_EQ(itens.state(), EstadoDataSet::Insercao);
+    EXPECT_EQ(itens.asInteger(QStringLiteral("ITEM_DO_PEDIDO")), 1);
+    itens.cancel();
+    cab.prior();
+    EXPECT_EQ(itens.recordCount(), 2);
+}
+
 TEST(Transacao, SoCommitGravaExcecaoEFimDoEscopoDesfazem)
 {
     Banco b;
