@@ -121,11 +121,10 @@ QString TGeraCodigo::Proximo_Codigo(TTipoPessoaCodigo TipoPessoa)
             m_fim = *fim;
         }
     }
-    QString r = codigos::proximoParceiro(existentes, reutiliza, m_inicio, m_fim);
-    if (r.isEmpty()) {
-        TMensagens::MSG_Atencao(fimDosCodigos);
-        return {};
-    }
+    const QString r = codigos::proximoParceiro(existentes, reutiliza, m_inicio, m_fim);
+    // An exhausted range still answers four characters: "0000", which the loader
+    // takes as "no code" for the emitter.
+    if (r.isEmpty()) TMensagens::MSG_Atencao(fimDosCodigos);
     return zeros(r, 4);
 }
 

@@ -30,7 +30,7 @@ public:
     explicit TGeraCodigo(TDM_BDE& dm);
     ~TGeraCodigo();
 
-    // The next partner code for a kind of partner, four characters; empty (after the
+    // The next partner code for a kind of partner, four characters; "0000" (after the
     // attention message) when the range is exhausted.
     QString Proximo_Codigo(TTipoPessoaCodigo TipoPessoa);
 

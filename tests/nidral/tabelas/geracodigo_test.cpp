@@ -1,4 +1,8 @@
+#include "controllers_gerados.h"
 #include "geracodigo.h"
+#include "mensagens.h"
+#include "modelos_gerados.h"
+#include "retaguarda_apoio.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,46 @@ TEST(GeraCodigoNidral, ComandosDasRotinas)
               QStringLiteral("select NotaEC.\"Numero do Lancamento\" From \":N_ESTOQUE:NotaEC\" Order by NotaEC.\"Numero do Lancamento\""));
     EXPECT_EQ(TCodLancto::tabelaDaRotina(QStringLiteral("Fatura")), ttbVEN_FATURAC);
     EXPECT_EQ(TCodLancto::tabelaDaRotina(QStringLiteral("Desconhecida")), ttbCOR_MOVCONT);
+}
+
+// The code handed to the emitter register: four characters whatever happens, "0000"
+// (after one warning) when the supplier range has no free code left.
+TEST(GeraCodigoNidral, ProximoCodigoNaRetaguarda)
+{
+    struct Caso {
+        const char* nome;
+        QStringList existentes;
+        const char* esperado;
+        int avisos;
+    };
+    const Caso casos[] = {
+        {"faixa com lacuna", {"5000", "5002"}, "5001", 0},
+        {"faixa esgotada", {"5000", "5001", "5002"}, "0000", 1},
+    };
+    for (const Caso& c : casos) {
+        RetaguardaTemporaria r;
+        TCAD_P_DESTController pdest(*r.dm);
+        TCAD_P_DEST p;
+        p.Reutiliza_Cod = QStringLiteral("S");
+        p.Fornecedor_Inicial = QStringLiteral("5000");
+        p.Fornecedor_Final = QStringLiteral("5002");
+        ASSERT_TRUE(pdest.Dao()->Inserir(p)) << c.nome;
+        TCAD_DESTINATController destinat(*r.dm);
+        for (const QString& codigo : c.existentes) {
+            TCAD_DESTINAT d;
+            d.Codigo = codigo;
+            d.Razao_Social = QStringLiteral("Parceiro ") + codigo;
+            ASSERT_TRUE(destinat.Dao()->Inserir(d)) << c.nome;
+        }
+
+        TRoteiroMensagens roteiro;
+        EXPECT_EQ(TGeraCodigo(*r.dm).Proximo_Codigo(pcFornecedor), QString::fromLatin1(c.esperado)) << c.nome;
+        ASSERT_EQ(TMensagens::chamadas().size(), c.avisos) << c.nome;
+        if (c.avisos) {
+            EXPECT_EQ(TMensagens::chamadas().first().tipo, MsAtencao);
+            EXPECT_EQ(TMensagens::chamadas().first().texto, QStringLiteral("Fim dos códigos disponíveis!"));
+        }
+    }
 }
 
 } // namespace
