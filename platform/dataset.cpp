@@ -230,6 +230,7 @@ CampoRef DataSet::addField(const Campo& c)
     if (fieldIndex(c.nome) >= 0) throw ErroDataSet(QStringLiteral("Campo %1 repetido").arg(c.nome));
     m_campos.append(c);
     m_reacoes.emplace_back();
+    m_validacoes.emplace_back();
     m_reagindo.push_back(false);
     return CampoRef(this, m_campos.size() - 1);
 }
@@ -248,6 +249,7 @@ void DataSet::clearFields()
     verificaInativo();
     m_campos.clear();
     m_reacoes.clear();
+    m_validacoes.clear();
     m_reagindo.clear();
     m_linhas.clear();
     m_vista.clear();
@@ -293,6 +295,13 @@ void DataSet::setOnChange(const QString& campo, ReacaoCampo r)
     const int i = fieldIndex(campo);
     if (i < 0) throw ErroDataSet(QStringLiteral("Campo %1 não encontrado").arg(campo));
     m_reacoes[size_t(i)] = std::move(r);
+}
+
+void DataSet::setOnValidate(const QString& campo, ValidacaoCampo v)
+{
+    const int i = fieldIndex(campo);
+    if (i < 0) throw ErroDataSet(QStringLiteral("Campo %1 não encontrado").arg(campo));
+    m_validacoes[size_t(i)] = std::move(v);
 }
 
 // ---------------------------------------------------------------- table / query binding
@@ -518,6 +527,7 @@ void DataSet::carregaDoBanco()
             }
             m_campos.append(c);
             m_reacoes.emplace_back();
+            m_validacoes.emplace_back();
             m_reagindo.push_back(false);
         }
     }
@@ -981,7 +991,11 @@ void DataSet::setValue(int i, const QVariant& v)
     if (!isEditing())
         throw ErroDataSet(QStringLiteral("O data set não está em modo de edição ou inclusão (campo %1)").arg(c.nome));
     if (c.somenteLeitura) throw ErroDataSet(QStringLiteral("O campo %1 não pode ser modificado").arg(c.nome));
-    m_buffer[i] = converte(c, v);
+    const QVariant novo = converte(c, v);
+    if (const auto& validacao = m_validacoes[size_t(i)]) validacao(*this, c.nome, novo);
+    const QVector<QVariant> antes = m_buffer;
+    const bool modificadoAntes = m_modificado;
+    m_buffer[i] = novo;
     m_modificado = true;
     Q_EMIT fieldChanged(i);
     const auto& reacao = m_reacoes[size_t(i)];
@@ -994,8 +1008,33 @@ void DataSet::setValue(int i, const QVariant& v)
             size_t i;
             ~Libera() { f[i] = false; }
         } libera{m_reagindo, size_t(i)};
-        reacao(*this, c.nome);
+        try {
+            reacao(*this, c.nome);
+        } catch (const std::exception& e) {
+            // The change failed as a whole: the record goes back to what it was.
+            if (isEditing() && m_buffer.size() == antes.size()) {
+                QVector<int> mudados;
+                for (int k = 0; k < antes.size(); ++k)
+                    if (m_buffer[k] != antes[k] || m_buffer[k].isNull() != antes[k].isNull()) mudados << k;
+                m_buffer = antes;
+                m_modificado = modificadoAntes;
+                for (int k : mudados) Q_EMIT fieldChanged(k);
+            }
+            if (dynamic_cast<const ErroDataSet*>(&e)) throw;
+            throw ErroDataSet(QString::fromUtf8(e.what()));
+        }
     }
+}
+
+void DataSet::setValueDigitado(int i, const QVariant& v)
+{
+    if (i >= 0 && i < m_campos.size()) {
+        const Campo& c = m_campos[i];
+        if (c.tipo == TipoCampo::Texto && c.tamanho > 0 && v.toString().size() > c.tamanho)
+            throw ErroDataSet(QStringLiteral("'%1' tem %2 caracteres; o campo %3 aceita no máximo %4")
+                                  .arg(v.toString()).arg(v.toString().size()).arg(c.titulo()).arg(c.tamanho));
+    }
+    setValue(i, v);
 }
 
 QString DataSet::displayText(int i) const

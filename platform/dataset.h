@@ -118,6 +118,7 @@ class DataSet : public QObject {
 public:
     using Evento = std::function<void(DataSet&)>;
     using ReacaoCampo = std::function<void(DataSet&, const QString& campo)>;
+    using ValidacaoCampo = std::function<void(DataSet&, const QString& campo, const QVariant& novo)>;
     using Filtro = std::function<bool(const DataSet&)>;
 
     explicit DataSet(QObject* parent = nullptr);
@@ -198,8 +199,14 @@ public:
     // ---- values of the current record ----
     QVariant value(const QString& campo) const;
     QVariant value(int indice) const;
+    // Converts and assigns; the field's validation runs first, its onChange after. A
+    // refusal (conversion, validation, or an onChange that raises) raises ErroDataSet and
+    // leaves the record exactly as it was, other fields the reaction had set included.
     void setValue(const QString& campo, const QVariant& v);
     void setValue(int indice, const QVariant& v);
+    // A value typed by the user: as setValue, but a text longer than the field is refused
+    // instead of cut.
+    void setValueDigitado(int indice, const QVariant& v);
     QString asString(const QString& campo) const { return fieldByName(campo).asString(); }
     int asInteger(const QString& campo) const { return fieldByName(campo).asInteger(); }
     double asFloat(const QString& campo) const { return fieldByName(campo).asFloat(); }
@@ -246,6 +253,9 @@ public:
     Evento onNewRecord, beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
         beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll, afterOpen, beforeClose;
     void setOnChange(const QString& campo, ReacaoCampo r);
+    // Runs before a new value is assigned to the field (already converted to the field's
+    // type); raising ErroDataSet refuses it and the record keeps its value.
+    void setOnValidate(const QString& campo, ValidacaoCampo v);
 
 Q_SIGNALS:
     void stateChanged(EstadoDataSet estado);
@@ -304,6 +314,7 @@ private:
     int m_desabilitado = 0;
     bool m_pendenteReset = false;
     std::vector<ReacaoCampo> m_reacoes;
+    std::vector<ValidacaoCampo> m_validacoes;
     std::vector<bool> m_reagindo;
 
     FbConexao* m_conexao = nullptr;

@@ -1,6 +1,7 @@
 #include "datasetmodel.h"
 
 #include "dataset.h"
+#include "relatorerro.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -99,22 +100,32 @@ bool DataSetModel::setData(const QModelIndex& i, const QVariant& v, int papel)
     const int campo = fieldOfColumn(i.column());
     if (campo < 0) return false;
     m_erro.clear();
+    // A refused value is reported and not kept: an edit this call began is cancelled, a
+    // record already being edited or inserted keeps its other values.
+    bool comecou = false;
     try {
         const bool novo = m_emInsercao && i.row() == linhaInsercao();
         if (!novo) {
             int linha = i.row();
             if (m_emInsercao && linha > linhaInsercao()) --linha;
             if (m_ds->currentIndex() != linha) m_ds->moveTo(linha);
+            comecou = !m_ds->isEditing();
             m_ds->edit();
         }
-        m_ds->setValue(campo, v);
-        if (!novo) m_ds->post();
+        m_ds->setValueDigitado(campo, v);
+        if (comecou) m_ds->post();
         return true;
     } catch (const ErroDataSet& e) {
         m_erro = e.texto();
-        if (m_ds->state() == EstadoDataSet::Edicao) m_ds->cancel();
-        return false;
+    } catch (const std::exception& e) {
+        m_erro = QString::fromUtf8(e.what());
     }
+    try {
+        if (comecou && m_ds->isEditing()) m_ds->cancel();
+    } catch (const std::exception&) {
+    }
+    relataErro(m_erro);
+    return false;
 }
 
 QVariant DataSetModel::headerData(int secao, Qt::Orientation o, int papel) const
@@ -156,8 +167,11 @@ void DataSetModel::sincronizaCursor(QAbstractItemView* view)
         if (linha == m_ds->currentIndex()) return;
         try {
             m_ds->moveTo(linha);
-        } catch (const ErroDataSet& e) {
-            m_erro = e.texto();   // the pending record could not be posted: stay on it
+        } catch (const std::exception& e) {
+            // The pending record could not be posted: say why and stay on it.
+            const auto* erro = dynamic_cast<const ErroDataSet*>(&e);
+            m_erro = erro ? erro->texto() : QString::fromUtf8(e.what());
+            relataErro(m_erro);
         }
     });
     paraView();

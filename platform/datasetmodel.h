@@ -32,7 +32,8 @@ public:
     // Keeps the view's current row and the data set's cursor in step both ways.
     void sincronizaCursor(QAbstractItemView* view);
 
-    // Last error of setData (the data set raised it); empty after a successful edit.
+    // Last error of setData (the data set raised it); empty after a successful edit. Each
+    // error is also reported through relataErro (relatorerro.h) as it happens.
     const QString& ultimoErro() const { return m_erro; }
 
 private:

@@ -1,6 +1,7 @@
 #include "vinculador.h"
 
 #include "dataset.h"
+#include "relatorerro.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -229,6 +230,8 @@ void Vinculador::grava(Vinculo& v)
 
     m_erro.clear();
     v.pendente = false;
+    // A refused value (type, size, the field's validation or a reaction that fails) is
+    // reported and not kept: the record stays as it was and the editor shows it again.
     try {
         if (!m_ds->isEditing()) {
             if (!m_ds->autoEdit()) {
@@ -237,11 +240,15 @@ void Vinculador::grava(Vinculo& v)
             }
             m_ds->edit();
         }
-        m_ds->setValue(i, valor);
+        m_ds->setValueDigitado(i, valor);
+        return;
     } catch (const ErroDataSet& e) {
         m_erro = e.texto();
-        mostra(v);
+    } catch (const std::exception& e) {
+        m_erro = QString::fromUtf8(e.what());
     }
+    mostra(v);
+    relataErro(m_erro);
 }
 
 bool Vinculador::eventFilter(QObject* objeto, QEvent* evento)

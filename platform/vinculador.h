@@ -38,7 +38,8 @@ public:
     // The bound editors, in binding order (for helpers that switch a window's editing).
     QList<QWidget*> editores() const;
 
-    // Last error raised by the data set while writing a field; empty when fine.
+    // Last error raised by the data set while writing a field; empty when fine. Each error
+    // is also reported through relataErro (relatorerro.h) as it happens.
     const QString& ultimoErro() const { return m_erro; }
 
 protected:

@@ -2,6 +2,9 @@
 
 #include "funcoes.h"
 #include "mensagens.h"
+#include "dataset.h"
+#include "relatorerro.h"
+#include "transacao.h"
 #include "variante.h"
 
 #include <QRegularExpression>
@@ -15,12 +18,14 @@ bool g_temConexao = false;
 int g_espera = -1;         // -1: by variant
 QString g_ultimoErro;
 
-bool prepara(QSqlQuery& q, const QString& sql, const QVariantList& parametros)
-{
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : parametros) q.addBindValue(v);
+TDados::Espera g_funcaoEspera;
+
+// Errors the platform's grid model and edit-field binder catch on a user's action are
+// shown as error messages.
+const bool g_relatorInstalado = [] {
+    defineRelatorErro([](const QString& texto) { TMensagens::MSG_Erro(texto); });
     return true;
-}
+}();
 
 // A column name of the back office: letters, digits, blanks and the few
 // punctuation marks its names use, never a quote.
@@ -33,7 +38,7 @@ bool ehNomeColuna(const QString& nome)
 } // namespace
 
 TDados::TDados(const QString& sql, const QVariantList& parametros, const QSqlDatabase& db)
-    : m_sql(sql), m_parametros(parametros), m_qry(db)
+    : m_sql(sql), m_parametros(parametros), m_db(db), m_qry(db)
 {
 }
 
@@ -44,10 +49,12 @@ TDados::~TDados()
 
 QSqlQuery& TDados::GetDados()
 {
-    m_qry.setForwardOnly(false);
-    if (prepara(m_qry, m_sql, m_parametros) && m_qry.exec())
+    try {
+        m_qry = executaSql(m_db, m_sql, m_parametros, true);
         return m_qry;
-    g_ultimoErro = m_qry.lastError().text();
+    } catch (const ErroDataSet& e) {
+        g_ultimoErro = e.texto();
+    }
     TMensagens::MSG_Erro(QStringLiteral("Não foi possível carregar a Query\r\n") + g_ultimoErro);
     return m_qry;
 }
@@ -56,10 +63,16 @@ bool TDados::SetComando(const QString& sql, const QVariantList& parametros, cons
 {
     const int espera = g_espera >= 0 ? g_espera : (varianteAtual() == Variante::Nidral ? 1000 : 0);
     for (int tentativa = 1; tentativa <= 5; ++tentativa) {
-        QSqlQuery q(db);
-        if (prepara(q, sql, parametros) && q.exec()) return true;
-        g_ultimoErro = q.lastError().text();
-        if (tentativa < 5 && espera > 0) QThread::msleep(ulong(espera));
+        try {
+            (void)executaSql(db, sql, parametros);
+            return true;
+        } catch (const ErroDataSet& e) {
+            g_ultimoErro = e.texto();
+        }
+        if (tentativa < 5 && espera > 0) {
+            if (g_funcaoEspera) g_funcaoEspera(espera);
+            else QThread::msleep(ulong(espera));
+        }
     }
     return false;
 }
@@ -70,28 +83,30 @@ QString TDados::GetMax(const QString& tabela, const QString& campo, const QSqlDa
     QString resultado;
     bool ok = false;
     if (EhIdentificadorSql(tabela) && (nidral ? ehNomeColuna(campo) : EhIdentificadorSql(campo))) {
-        const QString coluna = nidral ? QLatin1Char('"') + campo + QLatin1Char('"') : campo;
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT MAX(%1.%2) FROM %1").arg(tabela, coluna)) && q.next()) {
-            const QVariant v = q.value(0);
-            if (v.isNull()) {
-                resultado = QStringLiteral("1");
-                ok = true;
+        // Names checked above; the importer's column names hold blanks and are quoted.
+        const QString coluna = nidral ? citaIdentificador(campo) : campo;
+        try {
+            QSqlQuery q = executaSql(db, QStringLiteral("SELECT MAX(%1.%2) FROM %1").arg(tabela, coluna));
+            if (q.next()) {
+                const QVariant v = q.value(0);
+                if (v.isNull()) {
+                    resultado = QStringLiteral("1");
+                    ok = true;
+                } else {
+                    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+                    if (ok) resultado = QString::number(n + 1);
+                    else g_ultimoErro = QStringLiteral("valor não numérico: ") + v.toString();
+                }
             } else {
-                const qint64 n = v.toString().trimmed().toLongLong(&ok);
-                if (ok) resultado = QString::number(n + 1);
-                else g_ultimoErro = QStringLiteral("valor não numérico: ") + v.toString();
+                g_ultimoErro = QStringLiteral("nenhuma linha");
             }
-        } else {
-            g_ultimoErro = q.lastError().text();
+        } catch (const ErroDataSet& e) {
+            g_ultimoErro = e.texto();
         }
     } else {
         g_ultimoErro = QStringLiteral("nome inválido: ") + tabela + QLatin1Char('.') + campo;
     }
-    if (!ok) {
-        TMensagens::MSG_Erro(QStringLiteral("Não foi possível realizar a pesquisa"));
-        return QString();
-    }
+    if (!ok) throw ErroDataSet(QStringLiteral("Não foi possível realizar a pesquisa"));
     return resultado;
 }
 
@@ -110,3 +125,4 @@ QSqlDatabase TDados::conexaoPadrao()
 }
 
 void TDados::defineEsperaTentativas(int ms) { g_espera = ms; }
+void TDados::defineEspera(Espera espera) { g_funcaoEspera = std::move(espera); }

@@ -2,8 +2,10 @@
 
 #include "aplicacao.h"
 #include "dados.h"
+#include "dataset.h"
 #include "dinheiro.h"
 #include "mensagens.h"
+#include "transacao.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -283,12 +285,13 @@ qint64 ProximoGenerator(const QSqlDatabase& db, const QString& nome, int passo)
 {
     if (EhIdentificadorSql(nome)) {
         // The name is an identifier checked above; the step is a number.
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT GEN_ID(%1,%2) AS ID FROM RDB$DATABASE").arg(nome).arg(passo)) && q.next())
-            return q.value(0).toLongLong();
+        try {
+            QSqlQuery q = executaSql(db, QStringLiteral("SELECT GEN_ID(%1,%2) AS ID FROM RDB$DATABASE").arg(nome).arg(passo));
+            if (q.next()) return q.value(0).toLongLong();
+        } catch (const ErroDataSet&) {
+        }
     }
-    TMensagens::MSG_Erro(QStringLiteral("Generator ") + nome + QStringLiteral(" não esiste"));
-    return 0;
+    throw ErroDataSet(QStringLiteral("Generator ") + nome + QStringLiteral(" não esiste"));
 }
 
 // ---------------------------------------------------------------------------

@@ -46,9 +46,10 @@ QString SelecionaPasta(const QString& titulo, const QString& pastaInicial = QStr
 QString PastaLembrada();
 
 // Next value of a database generator (step 0 reads it). The name must be an
-// identifier; on failure shows "Generator <name> não esiste" and returns 0.
-qint64 ProximoGenerator(const QString& nome, int passo);
-qint64 ProximoGenerator(const QSqlDatabase& db, const QString& nome, int passo);
+// identifier; on failure raises ErroDataSet "Generator <name> não esiste" (the
+// caller's error boundary shows it), never a value that looks like a number.
+[[nodiscard]] qint64 ProximoGenerator(const QString& nome, int passo);
+[[nodiscard]] qint64 ProximoGenerator(const QSqlDatabase& db, const QString& nome, int passo);
 
 // Editors of the window read-only (false) or writable (true); push and tool
 // buttons enabled exactly when editing; widgets carrying the dynamic property

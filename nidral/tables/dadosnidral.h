@@ -19,9 +19,9 @@ public:
     QSqlQuery& GetDados() { return m_dados->GetDados(); }
     TDiretorios F_DataBaseName() const { return m_banco; }
 
-    static bool SetComando(TDM_BDE& dm, TDiretorios DataBase, const QString& sql, const QVariantList& parametros = {});
-    // Highest value of the column + 1 as text; "1" on an empty table.
-    static QString GetMax(TDM_BDE& dm, TDiretorios DataBase, const QString& tabela, const QString& campo);
+    [[nodiscard]] static bool SetComando(TDM_BDE& dm, TDiretorios DataBase, const QString& sql, const QVariantList& parametros = {});
+    // Highest value of the column + 1 as text; "1" on an empty table; raises ErroDataSet on failure.
+    [[nodiscard]] static QString GetMax(TDM_BDE& dm, TDiretorios DataBase, const QString& tabela, const QString& campo);
 
 private:
     TDiretorios m_banco;

@@ -1,6 +1,7 @@
 #include "aplicacao.h"
 #include "dataset.h"
 #include "datasetmodel.h"
+#include "relatorerro.h"
 #include "vinculador.h"
 
 #include <QCheckBox>
@@ -45,7 +46,7 @@ TEST(DataSetModel, MostraCamposVisiveisEEditaPeloDataSet)
     EXPECT_EQ(m.data(m.index(0, 2)).toString(), QStringLiteral("1.500,50"));
     EXPECT_EQ(m.data(m.index(1, 1)).toString(), QStringLiteral("Bruno"));
 
-    EXPECT_TRUE(m.setData(m.index(1, 1), QStringLiteral("Bruna Souza Lima")));
+    EXPECT_TRUE(m.setData(m.index(1, 1), QStringLiteral("Bruna Souz")));
     EXPECT_EQ(ds.recNo(), 2);
     EXPECT_EQ(ds.state(), EstadoDataSet::Navegacao);
     EXPECT_EQ(ds.asString(QStringLiteral("NOME")), QStringLiteral("Bruna Souz"));
@@ -64,6 +65,100 @@ TEST(DataSetModel, MostraCamposVisiveisEEditaPeloDataSet)
     ds.setFilter([](const DataSet& d) { return d.asString(QStringLiteral("INATIVO")) != QLatin1String("S"); });
     ds.setFiltered(true);
     EXPECT_EQ(m.rowCount(), 1);
+}
+
+namespace {
+// Records what the platform reports to the user while it lives.
+struct Relatos {
+    QStringList textos;
+    RelatorErro anterior;
+    Relatos() { anterior = defineRelatorErro([this](const QString& t) { textos << t; }); }
+    ~Relatos() { defineRelatorErro(anterior); }
+};
+} // namespace
+
+TEST(DataSetModel, ValorRecusadoApareceENaoFica)
+{
+    DataSet ds;
+    clientes(ds);
+    ds.setOnValidate(QStringLiteral("LIMITE"), [](DataSet&, const QString&, const QVariant& novo) {
+        if (novo.toDouble() > 900) throw ErroDataSet(QStringLiteral("Limite acima do permitido"));
+    });
+    DataSetModel m(&ds);
+    const int limite = m.columnOfField(QStringLiteral("LIMITE"));
+    const int nome = m.columnOfField(QStringLiteral("NOME"));
+    struct Caso {
+        const char* nome;
+        int coluna;
+        QVariant valor;
+        const char* mensagem;     // start of the message shown
+    };
+    const Caso casos[] = {
+        {"tipo", limite, QStringLiteral("12a"), "'12a' não é um número válido"},
+        {"veto da reação", limite, 999, "Limite acima do permitido"},
+        {"tamanho", nome, QStringLiteral("Bruna Souza Lima"), "'Bruna Souza Lima' tem 16 caracteres"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Relatos relatos;
+        EXPECT_FALSE(m.setData(m.index(1, c.coluna), c.valor));
+        ASSERT_EQ(relatos.textos.size(), 1);
+        EXPECT_TRUE(relatos.textos.at(0).startsWith(QString::fromUtf8(c.mensagem))) << relatos.textos.at(0).toStdString();
+        EXPECT_EQ(m.ultimoErro(), relatos.textos.at(0));
+        EXPECT_EQ(ds.state(), EstadoDataSet::Navegacao);
+    }
+    ds.setRecNo(2);
+    EXPECT_DOUBLE_EQ(ds.asFloat(QStringLiteral("LIMITE")), 20.0);
+    EXPECT_EQ(ds.asString(QStringLiteral("NOME")), QStringLiteral("Bruno"));
+    EXPECT_TRUE(m.setData(m.index(1, limite), 900));
+    EXPECT_DOUBLE_EQ(ds.asFloat(QStringLiteral("LIMITE")), 900.0);
+}
+
+TEST(Vinculador, ValorRecusadoApareceEORegistroFicaComoEstava)
+{
+    DataSet ds;
+    clientes(ds);
+    // A reaction may refuse before the value is assigned, or fail after it: either way
+    // nothing of the change stays in the record.
+    ds.setOnValidate(QStringLiteral("INTERNO"), [](DataSet&, const QString&, const QVariant& novo) {
+        if (novo.toInt() == 999) throw ErroDataSet(QStringLiteral("Código interno 999 é reservado"));
+    });
+    ds.setOnChange(QStringLiteral("INTERNO"), [](DataSet& d, const QString&) {
+        d.setValue(QStringLiteral("NOME"), QStringLiteral("trocado"));
+        if (d.asInteger(QStringLiteral("INTERNO")) == 500) throw std::invalid_argument("regra falhou");
+    });
+    QWidget janela;
+    auto* interno = new QLineEdit(&janela);
+    auto* nome = new QLineEdit(&janela);
+    Vinculador vinc(&ds);
+    vinc.vincula(interno, QStringLiteral("INTERNO"));
+    vinc.vincula(nome, QStringLiteral("NOME"));
+    ds.edit();
+    struct Caso {
+        const char* digitado;
+        const char* mensagem;
+    };
+    for (const Caso& c : {Caso{"12a", "'12a' não é um número inteiro válido"}, Caso{"999", "Código interno 999 é reservado"},
+                          Caso{"500", "regra falhou"}}) {
+        SCOPED_TRACE(c.digitado);
+        Relatos relatos;
+        interno->setFocus();
+        interno->selectAll();
+        QTest::keyClicks(interno, QString::fromLatin1(c.digitado));
+        QTest::keyClick(interno, Qt::Key_Return);
+        ASSERT_EQ(relatos.textos.size(), 1);
+        EXPECT_TRUE(relatos.textos.at(0).startsWith(QString::fromUtf8(c.mensagem))) << relatos.textos.at(0).toStdString();
+        EXPECT_EQ(ds.asInteger(QStringLiteral("INTERNO")), 7);
+        EXPECT_EQ(ds.asString(QStringLiteral("NOME")), QStringLiteral("Ana"));
+        EXPECT_EQ(interno->text(), QStringLiteral("7")) << "the editor shows the record again";
+        EXPECT_EQ(nome->text(), QStringLiteral("Ana"));
+    }
+    EXPECT_FALSE(ds.modified());
+    interno->selectAll();
+    QTest::keyClicks(interno, QStringLiteral("12"));
+    QTest::keyClick(interno, Qt::Key_Return);
+    EXPECT_EQ(ds.asInteger(QStringLiteral("INTERNO")), 12);
+    EXPECT_EQ(nome->text(), QStringLiteral("trocado"));
 }
 
 TEST(DataSetModel, CursorDaGradeEDoDataSetAndamJuntos)

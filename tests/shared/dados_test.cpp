@@ -5,9 +5,10 @@
 #include "funcoes.h"
 #include "memoria.h"
 #include "mensagens.h"
+#include "relatorerro.h"
+#include "transacao.h"
 #include "variante.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST_F(DadosTeste, GetMaxVazioUmEMaisUm)
     EXPECT_TRUE(TMensagens::chamadas().isEmpty());
 }
 
-TEST_F(DadosTeste, GetMaxFalhaComMensagem)
+TEST_F(DadosTeste, GetMaxFalhaLevantaErro)
 {
     struct Caso { const char* tabela; const char* campo; };
     const std::vector<Caso> casos = {
@@ -51,12 +52,16 @@ TEST_F(DadosTeste, GetMaxFalhaComMensagem)
         {"VEN_PEDIDOC; DROP TABLE VEN_PEDIDOC", "ID"},
     };
     for (const auto& c : casos) {
-        TMensagens::limpaRoteiro();
-        EXPECT_EQ(TDados::GetMax(QString::fromLatin1(c.tabela), QString::fromLatin1(c.campo)), QString()) << c.tabela;
-        ASSERT_EQ(TMensagens::chamadas().size(), 1);
-        EXPECT_EQ(TMensagens::chamadas().at(0).tipo, MsErro);
-        EXPECT_EQ(TMensagens::chamadas().at(0).texto, QStringLiteral("Não foi possível realizar a pesquisa"));
+        SCOPED_TRACE(c.tabela);
+        try {
+            (void)TDados::GetMax(QString::fromLatin1(c.tabela), QString::fromLatin1(c.campo));
+            ADD_FAILURE() << "no error";
+        } catch (const ErroDataSet& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("Não foi possível realizar a pesquisa"));
+        }
+        EXPECT_FALSE(TDados::ultimoErro().isEmpty());
     }
+    EXPECT_TRUE(TMensagens::chamadas().isEmpty()) << "the caller shows it";
     EXPECT_EQ(TDados::GetMax(QStringLiteral("VEN_PEDIDOC"), QStringLiteral("ID")), QStringLiteral("1")); // table intact
 }
 
@@ -66,7 +71,7 @@ TEST_F(DadosTeste, GetMaxDoImportadorAceitaColunaComBrancos)
     banco.executa(QStringLiteral("INSERT INTO EST_NOTAEC VALUES (9)"));
     defineVarianteProcesso(Variante::Nidral);
     EXPECT_EQ(TDados::GetMax(QStringLiteral("EST_NOTAEC"), QStringLiteral("Numero do Lancamento")), QStringLiteral("10"));
-    EXPECT_EQ(TDados::GetMax(QStringLiteral("EST_NOTAEC"), QStringLiteral("x\" FROM RDB$DATABASE --")), QString());
+    EXPECT_THROW((void)TDados::GetMax(QStringLiteral("EST_NOTAEC"), QStringLiteral("x\" FROM RDB$DATABASE --")), ErroDataSet);
     defineVarianteProcesso(Variante::Orvane);
 }
 
@@ -79,18 +84,30 @@ TEST_F(DadosTeste, SetComandoComParametrosEFalhaSilenciosa)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("O'Bri"));
 
-    // five attempts, nothing shown; the importer waits between attempts
-    for (auto [variante, esperaMinima] : {std::pair{Variante::Orvane, 0}, std::pair{Variante::Nidral, 40}}) {
+    // Five attempts, nothing shown; the importer waits between attempts (the waits are
+    // recorded here instead of made).
+    QList<int> esperas;
+    TDados::defineEspera([&esperas](int ms) { esperas << ms; });
+    for (auto [variante, esperado] : {std::pair{Variante::Orvane, QList<int>{}},
+                                      std::pair{Variante::Nidral, QList<int>{1000, 1000, 1000, 1000}}}) {
         defineVarianteProcesso(variante);
-        TDados::defineEsperaTentativas(variante == Variante::Nidral ? 10 : -1);
-        QElapsedTimer t;
-        t.start();
+        esperas.clear();
         EXPECT_FALSE(TDados::SetComando(QStringLiteral("UPDATE TABELA_QUE_NAO_EXISTE SET X = 1")));
-        EXPECT_GE(t.elapsed(), esperaMinima);
+        EXPECT_EQ(esperas, esperado);
         EXPECT_FALSE(TDados::ultimoErro().isEmpty());
     }
+    TDados::defineEspera({});
     defineVarianteProcesso(Variante::Orvane);
     EXPECT_TRUE(TMensagens::chamadas().isEmpty());
+
+    // Inside a transaction the statement is part of it.
+    {
+        Transacao t(*banco.conexao);
+        EXPECT_TRUE(TDados::SetComando(QStringLiteral("DELETE FROM VEN_PEDIDOC")));
+    }
+    TDados conta(QStringLiteral("SELECT COUNT(*) FROM VEN_PEDIDOC"));
+    ASSERT_TRUE(conta.GetDados().next());
+    EXPECT_EQ(conta.Qry().value(0).toInt(), 1);
 }
 
 TEST_F(DadosTeste, GetDadosAbreOuAvisa)
@@ -114,14 +131,24 @@ TEST_F(DadosTeste, ProximoGenerator)
     EXPECT_EQ(ProximoGenerator(QStringLiteral("GEN_VEN_PEDIDOC_ID"), 1), 1);
     EXPECT_EQ(ProximoGenerator(QStringLiteral("GEN_VEN_PEDIDOC_ID"), 1), 2);
     EXPECT_EQ(ProximoGenerator(QStringLiteral("GEN_VEN_PEDIDOC_ID"), 0), 2);
-    EXPECT_TRUE(TMensagens::chamadas().isEmpty());
     for (const char* nome : {"GEN_NAO_EXISTE", "GEN_X,1) FROM RDB$DATABASE --"}) {
-        TMensagens::limpaRoteiro();
-        EXPECT_EQ(ProximoGenerator(QString::fromLatin1(nome), 1), 0);
-        ASSERT_EQ(TMensagens::chamadas().size(), 1);
-        EXPECT_EQ(TMensagens::chamadas().at(0).texto,
-                  QStringLiteral("Generator ") + QString::fromLatin1(nome) + QStringLiteral(" não esiste"));
+        SCOPED_TRACE(nome);
+        try {
+            (void)ProximoGenerator(QString::fromLatin1(nome), 1);
+            ADD_FAILURE() << "no error";
+        } catch (const ErroDataSet& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("Generator ") + QString::fromLatin1(nome) + QStringLiteral(" não esiste"));
+        }
     }
+    EXPECT_TRUE(TMensagens::chamadas().isEmpty()) << "the caller shows it";
+}
+
+TEST_F(DadosTeste, ErroRecusadoPelaGradeOuCampoApareceComoMensagem)
+{
+    relataErro(QStringLiteral("'12a' não é um número inteiro válido para o campo QUANTIDADE"));
+    ASSERT_EQ(TMensagens::chamadas().size(), 1);
+    EXPECT_EQ(TMensagens::chamadas().at(0).tipo, MsErro);
+    EXPECT_EQ(TMensagens::chamadas().at(0).texto, QStringLiteral("'12a' não é um número inteiro válido para o campo QUANTIDADE"));
 }
 
 TEST_F(DadosTeste, CopiaParaMemoriaCamposPorColunaEDados)
