@@ -1,6 +1,8 @@
 #include "importacao.h"
 
+#include "dataset.h"
 #include "fbconexao.h"
+#include "transacao.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,48 +21,8 @@ namespace importacao {
 
 namespace {
 
-struct ErroBanco : std::runtime_error {
-    explicit ErroBanco(const QString& t) : std::runtime_error(t.toStdString()), texto(t) {}
-    QString texto;
-};
-
-// One statement with its values bound; never values pasted into the text.
-QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant& v : valores) q.addBindValue(v);
-    if (!q.exec())
-        throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
-    return q;
-}
-
-// The transaction of one table: rolled back unless commit() was reached.
-class TransacaoTabela {
-public:
-    explicit TransacaoTabela(QSqlDatabase db) : m_db(std::move(db))
-    {
-        if (!m_db.transaction()) throw ErroBanco(m_db.lastError().text());
-    }
-    ~TransacaoTabela()
-    {
-        if (!m_fim) m_db.rollback();
-    }
-    void commit()
-    {
-        m_fim = true;
-        if (!m_db.commit()) {
-            const QString erro = m_db.lastError().text();
-            m_db.rollback();
-            throw ErroBanco(erro);
-        }
-    }
-private:
-    QSqlDatabase m_db;
-    bool m_fim = false;
-};
+// A refusal of the file or of the database, reported like the database's own.
+[[noreturn]] void falha(const QString& texto) { throw ErroDataSet(texto); }
 
 QString nomeColuna(const QString& nome)
 {
@@ -102,25 +64,25 @@ QVariantList valoresDistintos(const std::vector<std::vector<QVariant>>& linhas, 
 int colunaObrigatoria(const std::vector<ColunaDestino>& colunas, const QString& tabela, const QString& nome)
 {
     const int i = indiceColuna(colunas, nome);
-    if (i < 0) throw ErroBanco(QStringLiteral("A tabela %1 não tem a coluna %2").arg(tabela, nome));
+    if (i < 0) falha(QStringLiteral("A tabela %1 não tem a coluna %2").arg(tabela, nome));
     return i;
 }
 
 // Removes the rows whose key value is in the file, one bound statement per value.
-void apagaPorChave(const QSqlDatabase& db, const QString& tabela, const QString& coluna, const QVariantList& valores)
+void apagaPorChave(const Transacao& t, const QString& tabela, const QString& coluna, const QVariantList& valores)
 {
-    QSqlQuery q(db);
+    QSqlQuery q = t.query();
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(tabela, nomeColuna(coluna));
-    if (!q.prepare(sql)) throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
+    if (!q.prepare(sql)) falha(q.lastError().text() + QStringLiteral("\n") + sql);
     for (const QVariant& v : valores) {
         q.bindValue(0, v);
-        if (!q.exec()) throw ErroBanco(q.lastError().text() + QStringLiteral("\n") + sql);
+        if (!q.exec()) falha(q.lastError().text() + QStringLiteral("\n") + sql);
     }
 }
 
 // Customers: keep those created here (TELEX "N") and move the ones the head
 // office now sends under its own code.
-void reconciliaClientes(const QSqlDatabase& db, const std::vector<ColunaDestino>& colunas,
+void reconciliaClientes(const Transacao& t, const std::vector<ColunaDestino>& colunas,
                         std::vector<std::vector<QVariant>>& linhas)
 {
     const QString tab = QStringLiteral("CAD_DESTINAT");
@@ -129,22 +91,22 @@ void reconciliaClientes(const QSqlDatabase& db, const std::vector<ColunaDestino>
     const int cTelex = colunaObrigatoria(colunas, tab, QStringLiteral("TELEX"));
     const QString novo = QStringLiteral("N");
 
-    executa(db, QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (TELEX <> ?) OR (TELEX IS NULL)"), {novo});
-    for (const QString& t : tabelasComplementoCliente())
-        executa(db, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
-                                   "WHERE D.CODIGO = %1.CODIGO)").arg(t));
-    executa(db, QStringLiteral("DELETE FROM CHE_CHEQUEC WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+    t.executa(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (TELEX <> ?) OR (TELEX IS NULL)"), {novo});
+    for (const QString& complemento : tabelasComplementoCliente())
+        t.executa(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+                                 "WHERE D.CODIGO = %1.CODIGO)").arg(complemento));
+    t.executa(QStringLiteral("DELETE FROM CHE_CHEQUEC WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
                                "WHERE D.CODIGO = CHE_CHEQUEC.CODIGO)"));
-    executa(db, QStringLiteral("DELETE FROM CHE_CHEQUEI WHERE NOT EXISTS (SELECT 1 FROM CHE_CHEQUEC C "
+    t.executa(QStringLiteral("DELETE FROM CHE_CHEQUEI WHERE NOT EXISTS (SELECT 1 FROM CHE_CHEQUEC C "
                                "WHERE C.NUMERO_DO_LANCAMENTO = CHE_CHEQUEI.NUMERO_DO_LANCAMENTO)"));
-    executa(db, QStringLiteral("DELETE FROM REC_DUPLIC WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+    t.executa(QStringLiteral("DELETE FROM REC_DUPLIC WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
                                "WHERE D.CODIGO = REC_DUPLIC.CODIGO_DO_DESTINATARIO)"));
 
     struct Local { QString codigo; QString digitos; };
     std::vector<Local> locais;
     QSet<QString> codigosLocais;
     {
-        QSqlQuery q = executa(db, QStringLiteral("SELECT CODIGO, CGC FROM CAD_DESTINAT"));
+        QSqlQuery q = t.executa(QStringLiteral("SELECT CODIGO, CGC FROM CAD_DESTINAT"));
         while (q.next()) {
             const QString codigo = q.value(0).toString();
             codigosLocais.insert(codigo);
@@ -165,13 +127,13 @@ void reconciliaClientes(const QSqlDatabase& db, const std::vector<ColunaDestino>
             for (auto it = locais.begin(); it != locais.end(); ++it) {
                 if (it->digitos != digitos || it->codigo == codigoNovo) continue;
                 const QString antigo = it->codigo;
-                executa(db, QStringLiteral("UPDATE VEN_PEDIDOC SET CODIGO = ? WHERE (CODIGO = ?)"), {codigoNovo, antigo});
-                executa(db, QStringLiteral("UPDATE CHE_CHEQUEC SET CODIGO = ? WHERE (CODIGO = ?)"), {codigoNovo, antigo});
-                executa(db, QStringLiteral("UPDATE REC_DUPLIC SET CODIGO_DO_DESTINATARIO = ? "
+                t.executa(QStringLiteral("UPDATE VEN_PEDIDOC SET CODIGO = ? WHERE (CODIGO = ?)"), {codigoNovo, antigo});
+                t.executa(QStringLiteral("UPDATE CHE_CHEQUEC SET CODIGO = ? WHERE (CODIGO = ?)"), {codigoNovo, antigo});
+                t.executa(QStringLiteral("UPDATE REC_DUPLIC SET CODIGO_DO_DESTINATARIO = ? "
                                            "WHERE (CODIGO_DO_DESTINATARIO = ?)"), {codigoNovo, antigo});
-                executa(db, QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (CODIGO = ?)"), {antigo});
-                for (const QString& t : tabelasComplementoCliente())
-                    executa(db, QStringLiteral("DELETE FROM %1 WHERE (CODIGO = ?)").arg(t), {antigo});
+                t.executa(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (CODIGO = ?)"), {antigo});
+                for (const QString& complemento : tabelasComplementoCliente())
+                    t.executa(QStringLiteral("DELETE FROM %1 WHERE (CODIGO = ?)").arg(complemento), {antigo});
                 codigosLocais.remove(antigo);
                 locais.erase(it);
                 break;
@@ -180,44 +142,44 @@ void reconciliaClientes(const QSqlDatabase& db, const std::vector<ColunaDestino>
         // A local row under the very code the head office now sends gives
         // way to the head office's row instead of being doubled.
         if (codigosLocais.contains(codigoNovo)) {
-            executa(db, QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (CODIGO = ?)"), {codigoNovo});
+            t.executa(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (CODIGO = ?)"), {codigoNovo});
             codigosLocais.remove(codigoNovo);
         }
         linha[static_cast<size_t>(cTelex)] = QVariant();
     }
 }
 
-void limpaTabela(const QSqlDatabase& db, const QString& tabela, const std::vector<ColunaDestino>& colunas,
+void limpaTabela(const Transacao& t, const QString& tabela, const std::vector<ColunaDestino>& colunas,
                  std::vector<std::vector<QVariant>>& linhas)
 {
     if (tabela == QLatin1String("CAD_DESTINAT")) {
-        reconciliaClientes(db, colunas, linhas);
+        reconciliaClientes(t, colunas, linhas);
     } else if (tabela == QLatin1String("VEN_TBPRCAB") || tabela == QLatin1String("VEN_TBPRITE")) {
         // Only the price tables present in the file are replaced.
         const QString chave = QStringLiteral("CODIGO_DA_TABELA");
-        apagaPorChave(db, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
+        apagaPorChave(t, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
     } else if (tabela == QLatin1String("VEN_PEDIDOC") || tabela == QLatin1String("VEN_PEDIDOG")
                || tabela == QLatin1String("VEN_PEDIDOV")) {
         // Orders entered here and not yet sent must survive: only the orders
         // present in the file are replaced.
         const QString chave = QStringLiteral("NUMERO_DO_PEDIDO");
-        apagaPorChave(db, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
+        apagaPorChave(t, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
     } else if (tabelasComplementoCliente().contains(tabela)) {
         // Complements of customers still local stay with them, unless the
         // file brings that same customer's complement.
-        executa(db, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+        t.executa(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
                                    "WHERE D.CODIGO = %1.CODIGO AND D.TELEX = ?)").arg(tabela),
                 {QStringLiteral("N")});
         const QString chave = QStringLiteral("CODIGO");
-        apagaPorChave(db, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
+        apagaPorChave(t, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
     } else {
-        executa(db, QStringLiteral("DELETE FROM %1").arg(tabela));
+        t.executa(QStringLiteral("DELETE FROM %1").arg(tabela));
     }
 }
 
-bool existeGerador(const QSqlDatabase& db, const QString& nome)
+bool existeGerador(const Transacao& t, const QString& nome)
 {
-    QSqlQuery q = executa(db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {nome});
+    QSqlQuery q = t.executa(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {nome});
     return q.next();
 }
 
@@ -348,10 +310,9 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
         r.erro = QStringLiteral("Tabela desconhecida: %1").arg(tabela);
         return r;
     }
-    const QSqlDatabase db = m_conexao.db();
     try {
         if (tabela == QLatin1String("CAD_CIDADES")) {
-            QSqlQuery q = executa(db, QStringLiteral("SELECT COUNT(1) FROM CAD_CIDADES"));
+            QSqlQuery q = executaSql(m_conexao, QStringLiteral("SELECT COUNT(1) FROM CAD_CIDADES"));
             if (q.next() && q.value(0).toString() == QString::number(arquivo.registros)) {
                 r.situacao = ResultadoTabela::Ignorada;
                 return r;
@@ -359,19 +320,23 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
         }
         QString erro;
         const std::vector<ColunaDestino> colunas = colunasDaTabela(tabela, &erro);
-        if (colunas.empty()) throw ErroBanco(erro.isEmpty() ? QStringLiteral("Tabela %1 sem colunas").arg(tabela) : erro);
+        if (colunas.empty()) falha(erro.isEmpty() ? QStringLiteral("Tabela %1 sem colunas").arg(tabela) : erro);
 
         ArquivoLido lido = leArquivo(arquivo.arquivo, colunas);
-        if (!lido.ok) throw ErroBanco(lido.erro);
+        if (!lido.ok) falha(lido.erro);
 
-        TransacaoTabela transacao(db);
-        limpaTabela(db, tabela, colunas, lido.linhas);
+        // Clearing, reconciliation and inserts of one table stand or fall
+        // together: only the explicit commit below writes them; any other way
+        // out of this scope leaves the table as it was. Inside a caller's own
+        // unit of work the table becomes a savepoint of it.
+        Transacao t(m_conexao);
+        limpaTabela(t, tabela, colunas, lido.linhas);
 
         QStringList nomes, marcas;
         const QString gerador = QStringLiteral("GEN_%1_ID").arg(tabela);
-        QSqlQuery qId = executa(db, QStringLiteral("SELECT FIRST 1 RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
-                                                   "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION"), {tabela});
-        if (qId.next() && existeGerador(db, gerador)) {
+        QSqlQuery qId = t.executa(QStringLiteral("SELECT FIRST 1 RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                                                 "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION"), {tabela});
+        if (qId.next() && existeGerador(t, gerador)) {
             nomes << nomeColuna(qId.value(0).toString().trimmed());
             marcas << QStringLiteral("NEXT VALUE FOR %1").arg(gerador);
         }
@@ -385,8 +350,8 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(tabela, nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
-        QSqlQuery ins(db);
-        if (!ins.prepare(sql)) throw ErroBanco(ins.lastError().text() + QStringLiteral("\n") + sql);
+        QSqlQuery ins = t.query();   // prepared inside the transaction, so it runs in it
+        if (!ins.prepare(sql)) falha(ins.lastError().text() + QStringLiteral("\n") + sql);
 
         const int total = static_cast<int>(lido.linhas.size());
         if (m_saida) m_saida->progressoLinhas(0, total);
@@ -395,16 +360,19 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
             for (size_t k = 0; k < usadas.size(); ++k)
                 ins.bindValue(static_cast<int>(k), linha[usadas[k]]);
             if (!ins.exec())
-                throw ErroBanco(QStringLiteral("Linha %1: %2").arg(l + 1).arg(ins.lastError().text()));
+                falha(QStringLiteral("Linha %1: %2").arg(l + 1).arg(ins.lastError().text()));
             if (m_saida && ((l + 1) % 200 == 0 || l + 1 == total)) m_saida->progressoLinhas(l + 1, total);
         }
         ins.finish();
-        transacao.commit();
+        t.commit();
         r.situacao = ResultadoTabela::Importada;
         r.linhas = total;
-    } catch (const ErroBanco& e) {
+    } catch (const ErroDataSet& e) {
         r.situacao = ResultadoTabela::Falhou;
-        r.erro = e.texto;
+        r.erro = e.texto();
+    } catch (const std::exception& e) {
+        r.situacao = ResultadoTabela::Falhou;
+        r.erro = QString::fromLocal8Bit(e.what());
     }
     return r;
 }

@@ -2,6 +2,7 @@
 #include "saidamemoria.h"
 #include "fbconexao.h"
 #include "importacao.h"
+#include "transacao.h"
 
 #include <QDate>
 #include <QDir>
@@ -296,3 +297,28 @@ TEST_F(ImportacaoBanco, SegundaImportacaoDoMesmoArquivoDaAsMesmasLinhas)
     }
 }
 
+
+TEST_F(ImportacaoBanco, ImportacaoDentroDaUnidadeDeTrabalhoDoChamadorSoFicaComOCommitDele)
+{
+    banco.executa("INSERT INTO EST_MARCAS VALUES (1, '009', 'ANTIGA')");
+    banco.executa("INSERT INTO EST_CORES VALUES (1, '0009', 'COR ANTIGA')");
+    arquivo("EST_MARCAS", "001;NOVA\n002;OUTRA\n");
+    arquivo("EST_CORES", "0001;PRETO\n0001;REPETIDA\n");   // the unique index refuses the second row
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "commit do chamador" : "rollback do chamador");
+        {
+            Transacao t(*banco.conexao);
+            const ResumoImportacao r = importaTudo();
+            EXPECT_EQ(r.importadas, 1);
+            EXPECT_EQ(r.tabelasComErro, QStringList{"EST_CORES"});
+            // Inside the caller's scope: the good table in place, the failed one as it was.
+            EXPECT_EQ(linhas("SELECT CODIGO_DA_MARCA FROM EST_MARCAS ORDER BY 1"), (QStringList{"001", "002"}));
+            EXPECT_EQ(linhas("SELECT CODIGO_DA_COR_TECIDO FROM EST_CORES"), QStringList{"0009"});
+            if (confirma) t.commit();
+            else t.rollback();
+        }
+        EXPECT_EQ(linhas("SELECT CODIGO_DA_MARCA FROM EST_MARCAS ORDER BY 1"),
+                  confirma ? (QStringList{"001", "002"}) : QStringList{"009"});
+        EXPECT_EQ(linhas("SELECT CODIGO_DA_COR_TECIDO FROM EST_CORES"), QStringList{"0009"});
+    }
+}
