@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace ativacao {
 
 int LimpaTemporarios(const QString& pasta)
@@ -49,18 +51,44 @@ ResultadoConfirmacoes ProcessaConfirmacoes(FbConexao& conexao, const QString& pa
     if (r.arquivos.isEmpty())
         return r;
 
+    // Each file is read and checked whole before anything is written: a file that cannot
+    // be read or holds something else than order numbers is kept, not half applied.
+    QStringList aplicados;
+    QList<QStringList> numerosPorArquivo;
+    for (const QString& caminho : std::as_const(r.arquivos)) {
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            r.mantidos << caminho;
+            continue;
+        }
+        QStringList numeros;
+        bool valido = true;
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString numero = in.readLine().trimmed();
+            if (numero.isEmpty())
+                continue;
+            if (numero.size() != 6 || !std::all_of(numero.begin(), numero.end(), [](QChar c) {
+                    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                })) {
+                valido = false;
+                break;
+            }
+            numeros << numero;
+        }
+        if (!valido || f.error() != QFileDevice::NoError) {
+            r.mantidos << caminho;
+            continue;
+        }
+        aplicados << caminho;
+        numerosPorArquivo << numeros;
+    }
+
     QSet<QString> marcados;
     try {
         Transacao t(conexao);
-        for (const QString& caminho : std::as_const(r.arquivos)) {
-            QFile f(caminho);
-            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-                continue;
-            QTextStream in(&f);
-            while (!in.atEnd()) {
-                const QString numero = in.readLine().trimmed();
-                if (numero.isEmpty())
-                    continue;
+        for (const QStringList& numeros : std::as_const(numerosPorArquivo)) {
+            for (const QString& numero : numeros) {
                 QSqlQuery q = t.executa(
                     QStringLiteral("UPDATE VEN_PEDIDOC SET SITUACAO_DO_PEDIDO = ? "
                                    "WHERE NUMERO_DO_PEDIDO = ?"),
@@ -79,7 +107,7 @@ ResultadoConfirmacoes ProcessaConfirmacoes(FbConexao& conexao, const QString& pa
         return r;
     }
     r.pedidosMarcados = marcados.size();
-    for (const QString& caminho : std::as_const(r.arquivos))
+    for (const QString& caminho : std::as_const(aplicados))
         QFile::remove(caminho);
     return r;
 }

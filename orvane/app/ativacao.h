@@ -14,15 +14,18 @@ namespace ativacao {
 int LimpaTemporarios(const QString& pasta);
 
 struct ResultadoConfirmacoes {
-    QStringList arquivos;          // LOG*.txt files read
+    QStringList arquivos;          // LOG*.txt files found
     int pedidosMarcados = 0;       // orders found and set to "IMPORTADO"
     QStringList naoEncontrados;    // numbers without an order (skipped)
+    QStringList mantidos;          // files that could not be read or hold something else than order numbers
     QString erro;                  // database failure; the files are then kept
 };
 
-// Reads every "LOG*.txt" of pasta (one order number a line), sets SITUACAO_DO_PEDIDO of
-// those VEN_PEDIDOC rows to "IMPORTADO" and deletes the files. All files are written in
-// one transaction; when it fails the files stay for the next activation.
+// Reads every "LOG*.txt" of pasta (one order number a line: six digits), sets
+// SITUACAO_DO_PEDIDO of those VEN_PEDIDOC rows to "IMPORTADO" and deletes the files
+// applied. A file that cannot be read or holds a line that is not an order number is
+// not applied and stays (mantidos). All files are written in one transaction; when it
+// fails every file stays for the next activation.
 ResultadoConfirmacoes ProcessaConfirmacoes(FbConexao& conexao, const QString& pasta);
 
 // A head-office package ("PCTSN*.arj") waits in pasta.
