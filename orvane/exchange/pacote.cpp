@@ -1,10 +1,12 @@
 #include "pacote.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace importacao {
 
@@ -23,7 +25,47 @@ QStringList argumentosExtrator(const QString& programa, const QString& pacote, c
     return {QStringLiteral("e"), QStringLiteral("-y"), pacote, d};
 }
 
-Extracao extraiPacote(const QString& pasta, const QString& pacote, const QString& programa, int limiteMs)
+namespace {
+
+enum class FimEspera { Terminou, Abortada, Esgotada };
+
+// Waits for the process in a local event loop, so the thread stays free for
+// the window (repaint, "Abortar") while the extractor works.
+FimEspera esperaProcesso(QProcess& p, int limiteMs, const std::function<bool()>& abortar)
+{
+    if (p.state() == QProcess::NotRunning) return FimEspera::Terminou;
+    FimEspera fim = FimEspera::Terminou;
+    QEventLoop laco;
+    QObject::connect(&p, &QProcess::finished, &laco, &QEventLoop::quit);
+    QTimer vigia;
+    vigia.setInterval(50);
+    QObject::connect(&vigia, &QTimer::timeout, &laco, [&] {
+        if (fim == FimEspera::Terminou && abortar && abortar()) {
+            fim = FimEspera::Abortada;
+            laco.quit();
+        }
+    });
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &laco, [&] {
+        if (fim == FimEspera::Terminou) fim = FimEspera::Esgotada;
+        laco.quit();
+    });
+    vigia.start();
+    limite.start(limiteMs);
+    // finished is only emitted from the event loop, so it cannot be missed here.
+    if (p.state() != QProcess::NotRunning) laco.exec();
+    if (fim != FimEspera::Terminou) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return fim;
+}
+
+} // namespace
+
+Extracao extraiPacote(const QString& pasta, const QString& pacote, const QString& programa, int limiteMs,
+                      const std::function<bool()>& abortar)
 {
     Extracao r;
     const QDir dir(pasta);
@@ -44,9 +86,14 @@ Extracao extraiPacote(const QString& pasta, const QString& pacote, const QString
         return r;
     }
     p.closeWriteChannel();   // an extractor asking a question gets end of input, not a hang
-    if (!p.waitForFinished(limiteMs)) {
-        p.kill();
-        p.waitForFinished();
+    switch (esperaProcesso(p, limiteMs, abortar)) {
+    case FimEspera::Terminou:
+        break;
+    case FimEspera::Abortada:
+        r.abortada = true;
+        r.erro = QStringLiteral("Extração de %1 interrompida").arg(pacote);
+        return r;
+    case FimEspera::Esgotada:
         r.erro = QStringLiteral("O extrator %1 não terminou em %2 s").arg(programa).arg(limiteMs / 1000);
         return r;
     }
@@ -124,7 +171,13 @@ ResumoPacotes ImportadorPacotes::executa(const QString& pasta, const QString& pr
     for (qsizetype i = 0; i < pacotes.size(); ++i) {
         const QString& pacote = pacotes[i];
         rotulo(QStringLiteral("Importando Pacote %1 de %2").arg(i + 1).arg(pacotes.size()));
-        const Extracao ext = extraiPacote(pasta, pacote, programa);
+        const Extracao ext = extraiPacote(pasta, pacote, programa, 10 * 60 * 1000, abortar);
+        if (ext.abortada) {
+            resumo.abortada = true;
+            if (m_saida) m_saida->textoColorido({QStringLiteral("Importação Cancelada !")}, {corErro()});
+            rotulo(QStringLiteral("Importação Cancelada !"));
+            break;
+        }
         if (!ext.ok) {
             ++resumo.falhasExtracao;
             if (m_saida) {
@@ -147,6 +200,29 @@ ResumoPacotes ImportadorPacotes::executa(const QString& pasta, const QString& pr
                                                         QStringLiteral("Importação do Pacote ") + pacote,
                                                         QStringLiteral("Importação Concluída !"));
         resumo.tabelasComErro += r.falhas;
+        if (r.falhas > 0) {
+            // The package stays as it came, with its table files, and is
+            // imported again next time; later packages wait for it.
+            resumo.pacoteMantido = pacote;
+            resumo.tabelasMantidas = r.tabelasComErro;
+            if (m_saida) {
+                m_saida->textoColorido({QStringLiteral("Erro:"),
+                                        QStringLiteral("Pacote %1 mantido para nova importação; tabelas com erro: %2")
+                                            .arg(pacote, r.tabelasComErro.join(QStringLiteral(", ")))},
+                                       {corErro(), corPadrao()});
+                if (i + 1 < pacotes.size())
+                    m_saida->textoColorido({QStringLiteral("Os pacotes seguintes ficam para a próxima importação.")},
+                                           {corPadrao()});
+                m_saida->linha();
+            }
+            if (r.abortada) {
+                resumo.abortada = true;
+                rotulo(QStringLiteral("Importação Cancelada !"));
+            } else {
+                rotulo(QStringLiteral("Pacote %1 mantido: tabelas com erro").arg(pacote));
+            }
+            break;
+        }
         // Only this package's table files go; acknowledgement and send files stay.
         for (const QString& nome : ext.arquivos) QFile::remove(QDir(pasta).filePath(nome));
         if (r.abortada) {

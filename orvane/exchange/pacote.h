@@ -3,7 +3,8 @@
 // Head-office packages of the shared-folder mode ("PCTSN*.arj"): unpacked by
 // an external extractor into a scratch folder, their table files moved into
 // the import folder, loaded, removed again, and the package renamed
-// "IMPORTADO_" + its name.
+// "IMPORTADO_" + its name. A package in which a table failed keeps its name
+// and its table files, so that the next run imports it again.
 
 #include "importacao.h"
 
@@ -23,15 +24,19 @@ QStringList argumentosExtrator(const QString& programa, const QString& pacote, c
 
 struct Extracao {
     bool ok = false;
+    bool abortada = false;  // stopped by abortar: the extractor was ended
     QString erro;
     QStringList arquivos;   // table files moved into the import folder
 };
 
-// Runs the extractor (never through a shell), waits for it and checks its exit
-// code. Only on success are the table files moved from the scratch folder into
-// pasta; the scratch folder is always removed.
+// Runs the extractor (never through a shell) and checks its exit code. While it
+// runs, events keep being processed (the window repaints and "Abortar" can be
+// pressed) and abortar is asked every few tens of milliseconds: true ends the
+// extractor at once, as does the time limit. Only on success are the table
+// files moved from the scratch folder into pasta; the scratch folder is always
+// removed.
 Extracao extraiPacote(const QString& pasta, const QString& pacote, const QString& programa,
-                      int limiteMs = 10 * 60 * 1000);
+                      int limiteMs = 10 * 60 * 1000, const std::function<bool()>& abortar = {});
 
 // Renames a package to "IMPORTADO_" + its name (replacing an older one).
 bool marcaImportado(const QString& pasta, const QString& pacote, QString* erro = nullptr);
@@ -41,6 +46,11 @@ struct ResumoPacotes {
     int importados = 0;        // loaded and renamed
     int falhasExtracao = 0;
     int tabelasComErro = 0;
+    // Package in which a table failed: kept under its name with its table
+    // files, and the run stopped there so that later packages never land
+    // before it (each package replaces whole tables, in order).
+    QString pacoteMantido;
+    QStringList tabelasMantidas;
     bool abortada = false;
     bool recusados = false;    // a listing refused a package (other company, no files)
 };
@@ -54,7 +64,8 @@ public:
     std::function<void(const QString&)> aoRotulo;
     // Warnings the user must see ("Não existem dados para serem importados!").
     std::function<void(const QString&)> aoAviso;
-    // Asked before and after each table and after each package.
+    // Asked while the extractor runs, before and after each table and after
+    // each package.
     std::function<bool()> abortar;
 
     ResumoPacotes executa(const QString& pasta, const QString& programa, const QString& cnpjEmpresa);

@@ -159,3 +159,40 @@ TEST_F(Pacotes, AbortarDeixaOPacoteSemPrefixoParaAProximaVez)
     EXPECT_EQ(r.importados, 0);
     EXPECT_EQ(arquivosDaPasta(), (QStringList{"LOG000001.txt", "PCTNS000007.txt", "PCTSN000001.arj"}));
 }
+
+TEST_F(Pacotes, PacoteComTabelaComErroFicaComSeusArquivosEImportaNaProximaVez)
+{
+    // The first package has a broken colour table; the second must wait for it.
+    empacota("PCTSN000001.arj", {{"EST_MARCAS", "001;AURORA\n"}, {"EST_CORES", "0001;PRETO\n0002\n"}});
+    empacota("PCTSN000002.arj", {{"EST_MARCAS", "001;AURORA 2\n"}});
+    Importador imp(*banco.conexao);
+    SaidaMemoria saida;
+    ImportadorPacotes pacotes(imp, &saida);
+    ResumoPacotes r = pacotes.executa(pasta, "7z", QString());
+
+    EXPECT_EQ(r.importados, 0);
+    EXPECT_EQ(r.tabelasComErro, 1);
+    EXPECT_EQ(r.pacoteMantido, QStringLiteral("PCTSN000001.arj"));
+    EXPECT_EQ(r.tabelasMantidas, QStringList{"EST_CORES"});
+    EXPECT_EQ(arquivosDaPasta(), (QStringList{"EST_CORES.txt", "EST_MARCAS.txt", "LOG000001.txt", "PCTNS000007.txt",
+                                              "PCTSN000001.arj", "PCTSN000002.arj"}));
+    EXPECT_TRUE(saida.linhas.contains(QStringLiteral("Erro: Arquivo EST_CORES contem erros")));
+    EXPECT_TRUE(saida.linhas.contains(
+        QStringLiteral("Erro: Pacote PCTSN000001.arj mantido para nova importação; tabelas com erro: EST_CORES")));
+    EXPECT_EQ(marcas(), QStringList{"001 AURORA"});
+
+    // The head office sends the package again, mended: this time both go through, in order.
+    QFile::remove(pasta + "/PCTSN000001.arj");
+    empacota("PCTSN000001.arj", {{"EST_MARCAS", "001;AURORA\n"}, {"EST_CORES", "0001;PRETO\n0002;BRANCO\n"}});
+    r = pacotes.executa(pasta, "7z", QString());
+    EXPECT_EQ(r.importados, 2);
+    EXPECT_EQ(r.tabelasComErro, 0);
+    EXPECT_TRUE(r.pacoteMantido.isEmpty());
+    EXPECT_EQ(arquivosDaPasta(), (QStringList{"IMPORTADO_PCTSN000001.arj", "IMPORTADO_PCTSN000002.arj",
+                                              "LOG000001.txt", "PCTNS000007.txt"}));
+    EXPECT_EQ(marcas(), QStringList{"001 AURORA 2"});
+    QSqlQuery q(banco.conexao->db());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM EST_CORES"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}
