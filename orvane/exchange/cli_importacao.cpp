@@ -4,7 +4,6 @@
 #include "dm_cupom.h"
 #include "aplicacao.h"
 #include "fbconexao.h"
-#include <QTextEdit>
 #include "log.h"
 #include "mensagens.h"
 #include "pacote.h"
@@ -37,20 +36,33 @@ QString cnpjDaEmpresa(TDM_Cupom& dm, const QString& empresa)
     return QString();
 }
 
-namespace {
-
-// The company the check holds the files against: the logged-in one, or, with
-// nobody logged in, the last company used on this workstation.
-QString empresaDoSistema()
+QString cnpjParaConferencia(TDM_Cupom& dm)
 {
-    if (!Sys().Empresa.isEmpty()) return Sys().Empresa;
-    return TDM_Cupom::LeIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"), QString());
+    QString empresa = Sys().Empresa;
+    if (empresa.isEmpty())
+        empresa = TDM_Cupom::LeIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"), QString()).trimmed();
+    if (!empresa.isEmpty()) {
+        QSqlQuery q(dm.Conexao().db());
+        q.prepare(QStringLiteral("SELECT CGC_EMPRESA FROM CAD_EMPRESAS WHERE CODIGO_DA_EMPRESA = ?"));
+        q.addBindValue(empresa);
+        if (q.exec() && q.next()) return q.value(0).toString();
+    }
+    // Nobody logged in and no company remembered: the company row the data
+    // module stands on, as after its start-up.
+    DataSet* empresas = dm.CAD_EMPRESAS;
+    if (empresas->active() && empresas->currentIndex() >= 0) return empresas->value(QStringLiteral("CGC_EMPRESA")).toString();
+    QSqlQuery q(dm.Conexao().db());
+    if (q.exec(QStringLiteral("SELECT FIRST 1 CGC_EMPRESA FROM CAD_EMPRESAS ORDER BY ID")) && q.next())
+        return q.value(0).toString();
+    return QString();
 }
+
+namespace {
 
 struct Sessao {
     QTextStream saida{stdout};
     TDM_Cupom dm;
-    TLog log{nullptr, Variante::Orvane};
+    TLog log{nullptr, Variante::Orvane};   // no box: the lines go to the terminal
     SaidaTLog relato{log};
     Importador importador{dm.Conexao()};
 
@@ -78,8 +90,8 @@ int importarDadosTerminal(const QString& pasta)
         s.saida << "Pasta não encontrada: " << pasta << Qt::endl;
         return 1;
     }
-    TDM_Cupom::GravaIni(QStringLiteral("DADOS"), QStringLiteral("DropBox"), absoluta);
-    const Listagem l = listaArquivos(absoluta, cnpjDaEmpresa(s.dm, empresaDoSistema()));
+    // The folder is this run's only: the workstation's exchange folder stays as set.
+    const Listagem l = listaArquivos(absoluta, cnpjParaConferencia(s.dm));
     if (l.situacao != SituacaoListagem::Ok || l.arquivos.empty()) {
         const QString aviso = avisoDaListagem(l);
         TMensagens::MSG_Atencao(aviso.isEmpty() ? QStringLiteral("Nenhum arquivo foi selecionado !") : aviso);
@@ -109,8 +121,7 @@ int importarPacotesTerminal()
     ImportadorPacotes pacotes(s.importador, &s.relato);
     pacotes.aoRotulo = [&s](const QString& t) { s.saida << t << Qt::endl; };
     pacotes.aoAviso = [](const QString& t) { TMensagens::MSG_Atencao(t); };
-    const ResumoPacotes r = pacotes.executa(pasta, TDM_Cupom::ProgramaExtrator(),
-                                            cnpjDaEmpresa(s.dm, empresaDoSistema()));
+    const ResumoPacotes r = pacotes.executa(pasta, TDM_Cupom::ProgramaExtrator(), cnpjParaConferencia(s.dm));
     if (r.encontrados == 0) return 0;
     if (r.falhasExtracao > 0 || r.tabelasComErro > 0 || r.recusados) return 2;
     return 0;

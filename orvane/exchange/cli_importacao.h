@@ -1,8 +1,9 @@
 #pragma once
 
-// Unattended import for administrators and scheduled jobs. Both need an
-// application object and print the log to the terminal; the result is the
-// process exit code: 0 when every table was imported.
+// Unattended import for administrators and scheduled jobs. Both need only a
+// core application object (no display) and print the log to the terminal;
+// neither changes a setting. The result is the process exit code: 0 when
+// every table was imported.
 //
 //   orvane --importar-dados <pasta>   the table files of a folder, no questions
 //   orvane --importar-pacotes         every package of the DADOS/DropBox folder
@@ -29,5 +30,12 @@ void atualizaTabelasAbertas(TDM_Cupom& dm);
 
 // CNPJ of a company of the local database ("" when unknown).
 QString cnpjDaEmpresa(TDM_Cupom& dm, const QString& empresa);
+
+// The CNPJ an import's files must hold (the company check): that of the
+// logged-in company; with nobody logged in, that of the company last used on
+// this workstation, and when there is none (first start, settings cleared)
+// that of the current row of the data module's company table. "" only when
+// that company has no CNPJ or the database holds no company yet.
+QString cnpjParaConferencia(TDM_Cupom& dm);
 
 } // namespace importacao

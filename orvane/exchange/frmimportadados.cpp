@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -49,6 +51,22 @@ QProgressBar* novaBarra(QWidget* pai)
     b->setRange(0, 1);
     b->setValue(0);
     return b;
+}
+
+// The import's progress shown on a window's bars, its ordinary text in the
+// box's own colour.
+void ligaJanela(SaidaTLog& saida, QTextEdit* caixa, QProgressBar* tabelas, QProgressBar* linhas)
+{
+    auto mostra = [](QPointer<QProgressBar> barra) {
+        return [barra](int posicao, int maximo) {
+            if (!barra) return;
+            barra->setMaximum(qMax(1, maximo));
+            barra->setValue(posicao);
+        };
+    };
+    saida.setCorComum(caixa->palette().color(QPalette::Text));
+    saida.setProgresso(mostra(tabelas), mostra(linhas));
+    saida.setAposPasso(processaEventos);
 }
 
 // The two bars, each with its caption: tables, then rows of the current table.
@@ -133,7 +151,7 @@ void TfrmImportaDados::carregaPasta(const QString& pasta)
 {
     GravaIni(QStringLiteral("DADOS"), QStringLiteral("DropBox"), pasta);
     m_arquivos.clear();
-    const Listagem l = listaArquivos(pasta, cnpjDaEmpresa(m_dm, Sys().Empresa));
+    const Listagem l = listaArquivos(pasta, cnpjParaConferencia(m_dm));
     const QString aviso = avisoDaListagem(l);
     if (!aviso.isEmpty()) {
         if (l.situacao == SituacaoListagem::ErroLeitura)
@@ -180,8 +198,7 @@ void TfrmImportaDados::Importar()
     {
         CursorEspera espera;
         SaidaTLog saida(*m_log);
-        saida.setBarras(m_barraTabelas, m_barraLinhas);
-        saida.setAposPasso(processaEventos);
+        ligaJanela(saida, m_mensagens, m_barraTabelas, m_barraLinhas);
         Importador imp(m_dm.Conexao());
         imp.setSaida(&saida);
         imp.setAtualizarTabelas([this] { atualizaTabelasAbertas(m_dm); });
@@ -274,8 +291,7 @@ void TfrmImpDadosD::ImportaPacotes()
     {
         CursorEspera espera;
         SaidaTLog saida(*m_log);
-        saida.setBarras(m_barraTabelas, m_barraLinhas);
-        saida.setAposPasso(processaEventos);
+        ligaJanela(saida, m_caixa, m_barraTabelas, m_barraLinhas);
         Importador imp(m_dm.Conexao());
         imp.setAtualizarTabelas([this] { atualizaTabelasAbertas(m_dm); });
         ImportadorPacotes pacotes(imp, &saida);
@@ -291,13 +307,13 @@ void TfrmImpDadosD::ImportaPacotes()
             processaEventos();
             return m_abortado;
         };
-        m_resumo = pacotes.executa(pasta, TDM_Cupom::ProgramaExtrator(), cnpjDaEmpresa(m_dm, Sys().Empresa));
+        m_resumo = pacotes.executa(pasta, TDM_Cupom::ProgramaExtrator(), cnpjParaConferencia(m_dm));
     }
     m_abortar->setEnabled(false);
     m_rodando = false;
     if (m_resumo.abortada) {
         m_rotulo->setText(QStringLiteral("Importação Cancelada !"));
-    } else if (m_resumo.falhasExtracao > 0 && !detalhesVisiveis()) {
+    } else if ((m_resumo.falhasExtracao > 0 || m_resumo.tabelasComErro > 0) && !detalhesVisiveis()) {
         AlternaDetalhes();   // the reason must be seen
     }
     if (m_fecharAoTerminar && m_resumo.importados == 0 && m_resumo.falhasExtracao == 0) reject();

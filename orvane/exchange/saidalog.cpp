@@ -1,8 +1,5 @@
 #include "saidalog.h"
 
-#include <QPalette>
-#include <QTextEdit>
-
 #include "log.h"
 
 #include <QTextStream>
@@ -23,11 +20,9 @@ void SaidaTLog::textoSimples(const QString& texto)
 
 void SaidaTLog::textoColorido(const QStringList& textos, const QList<QColor>& cores)
 {
-    // The import's "ordinary" colour is the log's own ordinary text colour.
-    const QColor comum = m_log.RichEdit() ? m_log.RichEdit()->palette().color(QPalette::Text) : QColor(Qt::black);
     QList<QColor> c = cores;
     for (QColor& cor : c)
-        if (cor == corPadrao()) cor = comum;
+        if (cor == corPadrao()) cor = m_corComum;
     m_log.TextoColorido(textos, c);
     depois();
 }
@@ -46,19 +41,13 @@ void SaidaTLog::rodape(int numeroRegistros, const QDateTime& inicio)
 
 void SaidaTLog::progressoTabelas(int posicao, int maximo)
 {
-    if (m_tabelas) {
-        m_tabelas->setMaximum(qMax(1, maximo));
-        m_tabelas->setValue(posicao);
-    }
+    if (m_tabelas) m_tabelas(posicao, maximo);
     depois();
 }
 
 void SaidaTLog::progressoLinhas(int posicao, int maximo)
 {
-    if (m_linhas) {
-        m_linhas->setMaximum(qMax(1, maximo));
-        m_linhas->setValue(posicao);
-    }
+    if (m_linhas) m_linhas(posicao, maximo);
     depois();
 }
 
@@ -66,6 +55,8 @@ void SaidaTLog::depois()
 {
     if (m_eco) {
         const QStringList& l = m_log.LtLog();
+        // The log may drop its oldest lines; never index past its end.
+        if (m_impressas > l.size()) m_impressas = l.size();
         for (; m_impressas < l.size(); ++m_impressas) *m_eco << l[m_impressas] << Qt::endl;
     }
     if (m_aposPasso) m_aposPasso();

@@ -1,12 +1,12 @@
 #pragma once
 
-// Bridges the import's log to the program's TLog: the windows attach their
-// rich-text box and progress bars, the terminal commands print every new line.
+// Bridges the import's log to the program's TLog. No widget here: a window
+// attaches its text box to the TLog and its progress bars to the callbacks;
+// the unattended commands keep the TLog without a box and print every new line.
 
 #include "importacao.h"
 
-#include <QPointer>
-#include <QProgressBar>
+#include <QColor>
 
 #include <functional>
 
@@ -19,7 +19,15 @@ class SaidaTLog : public SaidaImportacao {
 public:
     explicit SaidaTLog(TLog& log) : m_log(log) {}
 
-    void setBarras(QProgressBar* tabelas, QProgressBar* linhas) { m_tabelas = tabelas; m_linhas = linhas; }
+    // Colour that the import's ordinary text takes (a window passes its box's
+    // own text colour).
+    void setCorComum(const QColor& cor) { m_corComum = cor; }
+    // Progress of the tables and of the rows of the current table.
+    void setProgresso(std::function<void(int, int)> tabelas, std::function<void(int, int)> linhas)
+    {
+        m_tabelas = std::move(tabelas);
+        m_linhas = std::move(linhas);
+    }
     // Echo of every new plain line (unattended runs).
     void setEco(QTextStream* eco) { m_eco = eco; }
     // Called after every log line and progress step (the windows let the
@@ -38,8 +46,9 @@ private:
     void depois();
 
     TLog& m_log;
-    QPointer<QProgressBar> m_tabelas;
-    QPointer<QProgressBar> m_linhas;
+    QColor m_corComum{Qt::black};
+    std::function<void(int, int)> m_tabelas;
+    std::function<void(int, int)> m_linhas;
     QTextStream* m_eco = nullptr;
     qsizetype m_impressas = 0;
     std::function<void()> m_aposPasso;

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -181,4 +184,124 @@ TEST_F(PastaPrograma, JanelaDePacotesImportaEDetalhesMudamAAltura)
     janela.ImportaPacotes();
     EXPECT_EQ(TMensagens::chamadas().last().texto, QStringLiteral("Não existem Pacotes para importar !"));
     EXPECT_FALSE(janela.isVisible());
+}
+
+TEST_F(PastaPrograma, AntesDoLoginArquivosDeOutraEmpresaSaoRecusados)
+{
+    // First start: no company in the database yet, so nothing to hold the files against.
+    ASSERT_EQ(importarDadosTerminal(demo), 0);
+    const QMap<QString, int> antes = contagensDoBanco();
+
+    // The same tables from another company's head office.
+    const QString outra = home.filePath(QStringLiteral("outra"));
+    QDir().mkpath(outra);
+    apoio::gravaArquivo(outra + "/CAD_EMPRESAS.txt", "0001;OUTRA;OUTRA MODAS LTDA;;;;;SP;98.765.432/0001-10\n");
+    apoio::gravaArquivo(outra + "/EST_MARCAS.txt", "001;MARCA DA OUTRA\n");
+
+    // Nobody has logged in (first start, or the settings were cleared).
+    ASSERT_TRUE(Sys().Empresa.isEmpty());
+    ASSERT_TRUE(LeIni("ULTIMO_LOGIN", "EMPRESA").isEmpty());
+    const QString recusa = QStringLiteral("Os arquivos selecionados não pertencem à Empresa do sistema!");
+    {
+        TRoteiroMensagens roteiro(TMensagens::Modo::Lote);
+        EXPECT_NE(importarDadosTerminal(outra), 0);
+        ASSERT_FALSE(TMensagens::chamadas().isEmpty());
+        EXPECT_EQ(TMensagens::chamadas().last().texto, recusa);
+    }
+    EXPECT_EQ(contagensDoBanco(), antes);
+
+    TRoteiroMensagens roteiro;
+    TDM_Cupom dm;
+    ASSERT_TRUE(dm.Inicia());
+    TfrmImportaDados janela(dm);
+    janela.carregaPasta(outra);
+    EXPECT_EQ(janela.lista()->topLevelItemCount(), 0);
+    EXPECT_FALSE(janela.botaoImportar()->isEnabled());
+    ASSERT_FALSE(TMensagens::chamadas().isEmpty());
+    EXPECT_EQ(TMensagens::chamadas().last().texto, recusa);
+    // This company's own files still pass.
+    janela.carregaPasta(demo);
+    EXPECT_EQ(janela.lista()->topLevelItemCount(), 47);
+}
+
+TEST_F(PastaPrograma, ImportacaoPeloTerminalNaoMudaAPastaDeTroca)
+{
+    const QString ini = home.filePath(QStringLiteral("Orvane.ini"));
+    // First run in a fresh program folder: no exchange folder set, and none after.
+    ASSERT_EQ(importarDadosTerminal(demo), 0);
+    EXPECT_FALSE(QSettings(ini, QSettings::IniFormat).contains("DADOS/DropBox"));
+
+    const QString troca = home.filePath(QStringLiteral("troca"));
+    QSettings(ini, QSettings::IniFormat).setValue("DADOS/DropBox", troca);
+    ASSERT_EQ(importarDadosTerminal(demo), 0);
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("DADOS/DropBox").toString(), troca);
+}
+
+TEST_F(PastaPrograma, ImportacaoPeloTerminalSemTela)
+{
+    // The program itself, as a scheduled job starts it: no display at all.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(QLatin1String(v));
+    ambiente.insert(QStringLiteral("ORVANE_HOME"), home.path());
+    QProcess orvane;
+    orvane.setProcessEnvironment(ambiente);
+    orvane.setProcessChannelMode(QProcess::MergedChannels);
+    orvane.setWorkingDirectory(home.path());
+    orvane.start(QStringLiteral(ORVANE_EXECUTAVEL), {QStringLiteral("--importar-dados"), demo});
+    ASSERT_TRUE(orvane.waitForFinished(5 * 60 * 1000));
+    const QString saida = QString::fromUtf8(orvane.readAll());
+    EXPECT_EQ(orvane.exitStatus(), QProcess::NormalExit) << saida.toStdString();
+    EXPECT_EQ(orvane.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Importação concluída"))) << saida.toStdString();
+    EXPECT_EQ(contagensDoBanco().value("CAD_EMPRESAS"), 2);
+    EXPECT_FALSE(QSettings(home.filePath("Orvane.ini"), QSettings::IniFormat).contains("DADOS/DropBox"));
+}
+
+TEST_F(PastaPrograma, AbortarEncerraOExtratorQueNaoTermina)
+{
+    TRoteiroMensagens roteiro;
+    TDM_Cupom dm;
+    ASSERT_TRUE(dm.Inicia());
+    const QString dropbox = home.filePath(QStringLiteral("dropbox"));
+    const QString sinais = home.filePath(QStringLiteral("sinais"));
+    QDir().mkpath(dropbox);
+    QDir().mkpath(sinais);
+    ASSERT_TRUE(QFile::copy(apoio::fonte("demo/matriz/pacote/PCTSN000001.arj"), dropbox + "/PCTSN000001.arj"));
+
+    // An extractor that hangs: it says it has started and then waits for a file
+    // nobody writes. It gives up by itself only after a minute, leaving "fim".
+    const QString extrator = home.filePath(QStringLiteral("extrator-preso"));
+    apoio::gravaArquivo(extrator, QStringLiteral("#!/bin/sh\n"
+                                                 "touch '%1/comecou'\n"
+                                                 "i=0\n"
+                                                 "while [ ! -e '%1/liberar' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                                 "touch '%1/fim'\n"
+                                                 "exit 1\n").arg(sinais).toUtf8());
+    QFile::setPermissions(extrator, QFile::permissions(extrator) | QFile::ExeOwner);
+    GravaIni("DADOS", "DropBox", dropbox);
+    GravaIni("DADOS", "Extrator", extrator);
+
+    TfrmImpDadosD janela(dm);
+    // As soon as the extractor runs, the user presses "Abortar" and confirms.
+    TMensagens::enfileiraResposta(MrSim);
+    bool pressionado = false;
+    QTimer usuario;
+    usuario.setInterval(20);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        if (pressionado || !QFile::exists(sinais + "/comecou")) return;
+        pressionado = true;
+        janela.botaoAbortar()->click();
+    });
+    usuario.start();
+    janela.ImportaPacotes();
+    usuario.stop();
+    apoio::gravaArquivo(sinais + "/liberar", "");   // whatever happened, the script may end
+
+    EXPECT_TRUE(pressionado);
+    EXPECT_TRUE(janela.ultimoResumo().abortada);
+    EXPECT_FALSE(QFile::exists(sinais + "/fim")) << "the extractor ran to its own end";
+    EXPECT_EQ(janela.rotulo()->text(), QString::fromUtf8("Importação Cancelada !"));
+    EXPECT_EQ(QDir(dropbox).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"PCTSN000001.arj"});
+    EXPECT_EQ(contagens(dm).value("CAD_EMPRESAS"), 0);
 }
