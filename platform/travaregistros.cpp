@@ -1,9 +1,13 @@
 #include "travaregistros.h"
 
+#include "dataset.h"
+#include "transacao.h"
+
 #include <ibase.h>
 
 #include <QByteArray>
 #include <QDate>
+#include <QSqlQuery>
 #include <vector>
 
 namespace {
@@ -149,4 +153,84 @@ void TravaRegistros::liberaTodas()
 {
     const auto donos = m_transacoes.keys();
     for (const void* d : donos) libera(d);
+}
+
+TravasDeDataSets::TravasDeDataSets(QObject* parent) : QObject(parent) {}
+
+TravasDeDataSets::~TravasDeDataSets()
+{
+    for (auto& [nome, travas] : m_bancos) travas->liberaTodas();
+}
+
+QStringList TravasDeDataSets::chavePrimaria(FbConexao& conexao, const QString& tabela)
+{
+    QSqlQuery q(conexao.db());
+    q.prepare(QStringLiteral(
+        "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+        "WHERE RC.RDB$RELATION_NAME = ? AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+        "ORDER BY S.RDB$FIELD_POSITION"));
+    q.addBindValue(tabela);
+    QStringList colunas;
+    if (q.exec())
+        while (q.next()) colunas << q.value(0).toString();
+    q.finish();
+    return colunas;
+}
+
+TravaRegistros::Resultado TravasDeDataSets::travar(DataSet& tabela, QString* erro)
+{
+    FbConexao* conexao = tabela.conexao();
+    if (!tabela.isTableMode() || !conexao || !conexao->aberta() || !tabela.active() || tabela.isEmpty())
+        return TravaRegistros::Resultado::Travado;
+    if (Transacao::atual(*conexao) || segura(tabela)) return TravaRegistros::Resultado::Travado;
+
+    const QString nome = tabela.tableName();
+    const QString chave = conexao->nome() + QLatin1Char('/') + nome;
+    auto it = m_chaves.find(chave);
+    if (it == m_chaves.end()) it = m_chaves.insert(chave, chavePrimaria(*conexao, nome));
+    const QStringList colunas = it.value();
+    if (colunas.isEmpty()) return TravaRegistros::Resultado::Travado;
+
+    QVariantList valores;
+    for (const QString& coluna : colunas) {
+        int campo = -1;
+        for (int i = 0; i < tabela.fieldCount() && campo < 0; ++i)
+            if (tabela.field(i).coluna.compare(coluna, Qt::CaseInsensitive) == 0) campo = i;
+        if (campo < 0 || tabela.value(campo).isNull()) return TravaRegistros::Resultado::Travado;
+        valores << tabela.value(campo);
+    }
+    auto& travas = m_bancos[conexao->nome()];
+    if (!travas) travas = std::make_unique<TravaRegistros>(conexao->parametros());
+    const auto r = travas->trava(&tabela, nome, colunas, valores, erro);
+    if (r == TravaRegistros::Resultado::Travado) {
+        m_donos.insert(&tabela, travas.get());
+        acompanha(tabela);
+    }
+    return r;
+}
+
+bool TravasDeDataSets::segura(const DataSet& tabela) const
+{
+    TravaRegistros* travas = m_donos.value(&tabela);
+    return travas && travas->segura(&tabela);
+}
+
+void TravasDeDataSets::liberar(DataSet& tabela)
+{
+    if (TravaRegistros* travas = m_donos.take(&tabela)) travas->libera(&tabela);
+}
+
+void TravasDeDataSets::acompanha(DataSet& tabela)
+{
+    if (m_acompanhados.contains(&tabela)) return;
+    m_acompanhados.insert(&tabela);
+    DataSet* ds = &tabela;
+    connect(ds, &DataSet::stateChanged, this, [this, ds](EstadoDataSet estado) {
+        if (estado == EstadoDataSet::Navegacao || estado == EstadoDataSet::Inativo) liberar(*ds);
+    });
+    connect(ds, &QObject::destroyed, this, [this, ds] {
+        if (TravaRegistros* travas = m_donos.take(ds)) travas->libera(ds);
+        m_acompanhados.remove(ds);
+    });
 }

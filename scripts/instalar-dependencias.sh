@@ -8,7 +8,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-ibase libqt6opengl6-dev libgl-dev
-  firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  firebird3.0-server-core firebird3.0-utils libfbclient2 libtommath1 firebird-dev
   libpugixml-dev libzip-dev libcurl4-openssl-dev libkainjow-mustache-dev
   p7zip-full arj xvfb xauth xdg-utils poppler-utils python3-aiosmtpd
   fonts-dejavu-core locales
@@ -20,4 +20,18 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Firebird server program for the tests that need several connections to one
+# database. Installing its package would start a system service, so the package is
+# unpacked instead; the tests run the program as an ordinary process.
+FB_SERVIDOR=/opt/quor/firebird3.0-server
+if [ ! -x /usr/sbin/firebird ] && [ ! -x "$FB_SERVIDOR/usr/sbin/firebird" ]; then
+  tmp=$(mktemp -d)
+  chmod 755 "$tmp"
+  ( cd "$tmp" && $SUDO apt-get download -qq firebird3.0-server 2>/dev/null \
+      || { $SUDO apt-get update -qq && $SUDO apt-get download -qq firebird3.0-server; } )
+  $SUDO mkdir -p "$FB_SERVIDOR"
+  $SUDO dpkg -x "$tmp"/firebird3.0-server_*.deb "$FB_SERVIDOR"
+  rm -rf "$tmp"
 fi

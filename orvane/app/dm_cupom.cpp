@@ -12,6 +12,7 @@
 #include "scriptsql.h"
 #include "sistema.h"
 #include "transacao.h"
+#include "travaregistros.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -415,35 +416,74 @@ bool TDM_Cupom::CarregaParametros()
 bool TDM_Cupom::LockRecordII(DataSet& tabela, TTipoNaveg operacao, bool /*mostraErros*/)
 {
     CursorEspera cursor;
+    // Record locks of this data module's rows, made on first use.
+    auto* travas = findChild<TravasDeDataSets*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!travas) travas = new TravasDeDataSets(this);
+
+    // Only a row held by another user is worth trying again: a refused value, a
+    // violated constraint or a lost connection would fail the same way each time, so
+    // such a failure is shown once and ends the attempt.
     int falhas = 0;
     int mostradas = 0;
     for (;;) {
+        QString conflito;
+        auto trava = [&] {
+            QString erro;
+            switch (travas->travar(tabela, &erro)) {
+            case TravaRegistros::Resultado::Travado: return true;
+            case TravaRegistros::Resultado::Conflito: conflito = erro; return false;
+            case TravaRegistros::Resultado::Erro: break;
+            }
+            throw ErroDataSet(erro);
+        };
         try {
             switch (operacao) {
             case tnEditar:
-                if (!tabela.isEditing()) tabela.edit();
-                break;
+                if (!tabela.isEditing()) {
+                    if (!trava()) break;
+                    try {
+                        tabela.edit();
+                    } catch (...) {
+                        travas->liberar(tabela);
+                        throw;
+                    }
+                }
+                return true;
             case tnSalvar:
-                if (tabela.isEditing()) tabela.post();
-                break;
+                if (tabela.isEditing()) {
+                    // Our own lock would hold up the write of the data set's connection.
+                    const bool travada = travas->segura(tabela);
+                    travas->liberar(tabela);
+                    try {
+                        tabela.post();
+                    } catch (...) {
+                        if (travada && tabela.isEditing()) (void)travas->travar(tabela);
+                        throw;
+                    }
+                }
+                return true;
             case tnDeletar:
                 if (tabela.isEditing()) tabela.cancel();
+                if (!trava()) break;
+                travas->liberar(tabela);
                 tabela.deleteRecord();
-                break;
+                return true;
             case tnCancelar:
                 if (tabela.isEditing()) tabela.cancel();
-                break;
+                return true;
             }
-            return true;
         } catch (const std::exception& e) {
-            ++falhas;
-            if (falhas <= FalhasSilenciosas)
-                continue;
             const auto* erro = dynamic_cast<const ErroDataSet*>(&e);
             TMensagens::MSG_Erro(erro ? erro->texto() : QString::fromUtf8(e.what()));
-            if (++mostradas >= FalhasMostradas)
-                return false;
+            return false;
         }
+        // The row is held by another user: silent retries first, then each one shown.
+        ++falhas;
+        if (falhas <= FalhasSilenciosas)
+            continue;
+        TMensagens::MSG_Erro(conflito);
+        if (++mostradas >= FalhasMostradas)
+            return false;
     }
 }
 

@@ -705,41 +705,29 @@ TEST_F(ProgramaTemporario, StandingFiltersLinksAndCustomerList)
 
 // ---------------------------------------------------------------- LockRecordII
 
-TEST(LockRecordII, RetriesSilentlySixTimesThenShowsEachFailureAndGivesUpAfterTheThird)
+// A failure of the operation itself (a reaction's veto, a refused value) would fail
+// the same way again: shown once, and the attempt ends. Rows held by another user are
+// retried (travas_test.cpp).
+TEST(LockRecordII, AFailureThatIsNotALockIsShownOnceAndEndsTheAttempt)
 {
-    struct Caso {
-        int falhas;          // failures before the post succeeds
-        bool resultado;
-        int tentativas;      // posts attempted
-        int mostradas;       // failures shown
+    TRoteiroMensagens roteiro;
+    TDM_Cupom dm;
+    DataSet ds;
+    ds.addField(QStringLiteral("NOME"), TipoCampo::Texto, 10);
+    ds.open();
+    ds.append();
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("A"));
+    int tentativas = 0;
+    ds.beforePost = [&](DataSet&) {
+        ++tentativas;
+        throw ErroDataSet(QStringLiteral("O campo 'NOME' deve ser preenchido"));
     };
-    const std::vector<Caso> casos = {
-        {0, true, 1, 0}, {1, true, 2, 0}, {6, true, 7, 0}, {7, true, 8, 1},
-        {8, true, 9, 2}, {9, false, 9, 3}, {1000, false, 9, 3},
-    };
-    for (const Caso& k : casos) {
-        SCOPED_TRACE(k.falhas);
-        TRoteiroMensagens roteiro;
-        TDM_Cupom dm;
-        DataSet ds;
-        ds.addField(QStringLiteral("NOME"), TipoCampo::Texto, 10);
-        ds.open();
-        ds.append();
-        ds.setValue(QStringLiteral("NOME"), QStringLiteral("A"));
-        int tentativas = 0;
-        ds.beforePost = [&](DataSet&) {
-            if (++tentativas <= k.falhas) throw ErroDataSet(QStringLiteral("lock conflict on no wait transaction"));
-        };
-        EXPECT_EQ(dm.LockRecordII(ds, tnSalvar, false), k.resultado);
-        EXPECT_EQ(tentativas, k.tentativas);
-        const auto& chamadas = TMensagens::chamadas();
-        EXPECT_EQ(chamadas.size(), k.mostradas);
-        for (const TChamadaMensagem& c : chamadas) {
-            EXPECT_EQ(c.tipo, MsErro);
-            EXPECT_EQ(c.texto, QStringLiteral("lock conflict on no wait transaction"));
-        }
-        EXPECT_EQ(ds.state() == EstadoDataSet::Navegacao, k.resultado);
-    }
+    EXPECT_FALSE(dm.LockRecordII(ds, tnSalvar, false));
+    EXPECT_EQ(tentativas, 1);
+    ASSERT_EQ(TMensagens::chamadas().size(), 1);
+    EXPECT_EQ(TMensagens::chamadas().first().tipo, MsErro);
+    EXPECT_EQ(TMensagens::chamadas().first().texto, QStringLiteral("O campo 'NOME' deve ser preenchido"));
+    EXPECT_EQ(ds.state(), EstadoDataSet::Insercao);
 }
 
 TEST(LockRecordII, EachOperationActsOnlyWhereItsStateCalls)
