@@ -1,5 +1,6 @@
 #include "dataset.h"
 
+#include "arredondamento.h"
 #include "fbconexao.h"
 #include "transacao.h"
 
@@ -32,20 +33,22 @@ QString citaIdentificador(const QString& nome)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+int casasDoFormato(const QString& formato)
+{
+    const int pos = std::max(formato.lastIndexOf(QLatin1Char(',')), formato.lastIndexOf(QLatin1Char('.')));
+    int decimais = 0;
+    if (pos >= 0)
+        for (int i = pos + 1; i < formato.size(); ++i)
+            if (formato[i] == QLatin1Char('0') || formato[i] == QLatin1Char('#')) ++decimais;
+    return decimais;
+}
+
 QString formataNumero(double valor, const QString& formato)
 {
     // Decimals: the digit places after the last decimal mark of the format. A format
     // with both marks ("#,##0.00" or "#.##0,00") also groups thousands.
-    const int pv = formato.lastIndexOf(QLatin1Char(','));
-    const int pp = formato.lastIndexOf(QLatin1Char('.'));
-    int decimais = 0;
-    bool milhar = false;
-    if (pv >= 0 || pp >= 0) {
-        const int pos = std::max(pv, pp);
-        for (int i = pos + 1; i < formato.size(); ++i)
-            if (formato[i] == QLatin1Char('0') || formato[i] == QLatin1Char('#')) ++decimais;
-        milhar = pv >= 0 && pp >= 0;
-    }
+    const int decimais = casasDoFormato(formato);
+    const bool milhar = formato.contains(QLatin1Char(',')) && formato.contains(QLatin1Char('.'));
     QString s = QString::number(std::fabs(valor), 'f', decimais);
     QString inteira = s, fracao;
     const int ponto = s.indexOf(QLatin1Char('.'));
@@ -934,6 +937,7 @@ QVariant DataSet::converte(const Campo& c, const QVariant& v) const
             d = v.toDouble(&ok);
         }
         if (!ok || !std::isfinite(d)) throw invalido("um número");
+        if (c.tipo == TipoCampo::Moeda) d = ArredondaPar(d, c.escala);
         return QVariant(d);
     }
     case TipoCampo::Data: {
@@ -1056,8 +1060,16 @@ QString DataSet::displayTextAt(int linha, int i) const
     if (v.isNull()) return QString();
     const Campo& c = m_campos[i];
     switch (c.tipo) {
+    case TipoCampo::Moeda: {
+        // The value as stored, and when the format shows fewer places, rounded to them by
+        // the same rule (never by the binary digits, which would show 2.675 as 2,67).
+        double d = ArredondaPar(v.toDouble(), c.escala);
+        if (c.formato.isEmpty()) return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+        const int casas = casasDoFormato(c.formato);
+        if (casas < c.escala) d = ArredondaPar(d, casas);
+        return formataNumero(d, c.formato);
+    }
     case TipoCampo::Flutuante:
-    case TipoCampo::Moeda:
         return c.formato.isEmpty() ? QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','))
                                    : formataNumero(v.toDouble(), c.formato);
     case TipoCampo::Data: return v.toDate().toString(c.formato.isEmpty() ? QStringLiteral("dd/MM/yyyy") : c.formato);

@@ -19,8 +19,11 @@
 class FbConexao;
 class DataSet;
 
-// Kinds of field a data set holds. Moeda is a fixed-point column (NUMERIC/DECIMAL);
-// its value travels as a double and is shown with the field's format.
+// Kinds of field a data set holds. Moeda is a fixed-point column (NUMERIC/DECIMAL):
+// its value travels as a double rounded, whenever it is set, to the field's scale with
+// halves to the even neighbour (ArredondaPar, the cents rule of the money helpers), so
+// memory holds what the column stores; it is shown with the field's format, rounded the
+// same way when the format has fewer places.
 enum class TipoCampo { Texto, Memo, Inteiro, InteiroGrande, Flutuante, Moeda, Data, DataHora, Hora, Booleano };
 
 struct Campo {
@@ -32,7 +35,7 @@ struct Campo {
     bool obrigatorio = false;      // Post refuses a null value
     bool somenteLeitura = false;   // setters through the API refuse it
     bool visivel = true;           // shown as a column by DataSetModel
-    int escala = 0;                // decimals of a Moeda column (informative)
+    int escala = 2;                // decimals of a Moeda field: values are rounded to it when set
     QString coluna;                // physical column (table mode); empty = not stored
 
     QString titulo() const { return rotulo.isEmpty() ? nome : rotulo; }
@@ -341,3 +344,5 @@ QString citaIdentificador(const QString& nome);
 // Formats a number with a Delphi-style display format ("0,00", "#,##0.00", "0.000"),
 // decimal comma and dot thousands as shown to Brazilian users.
 QString formataNumero(double valor, const QString& formato);
+// Decimal places a display format shows (digit places after its last decimal mark).
+int casasDoFormato(const QString& formato);

@@ -1,5 +1,6 @@
 #include "apoio.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "fbconexao.h"
 #include "transacao.h"
 
@@ -471,4 +472,67 @@ TEST(DataSetTabela, ValoresEmCentavosChegamInteirosNaColunaNumerica)
                       .toString(),
                   QString::fromLatin1(c.gravado));
     }
+}
+
+TEST(DataSetTabela, MoedaNaGradeNaMemoriaENoBancoIguais)
+{
+    // A NUMERIC(15,2) column is rounded when set to cents with halves to the even cent,
+    // and the grid shows that same value.
+    Banco b;
+    DataSet ds;
+    ds.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    ds.setIndexFieldNames(QStringLiteral("NUMERO_DO_PEDIDO"));
+    ds.open();
+    EXPECT_EQ(ds.field(ds.fieldIndex(QStringLiteral("VALOR"))).escala, 2);
+    DataSetModel grade(&ds);
+    const int coluna = grade.columnOfField(QStringLiteral("VALOR"));
+    const struct { const char* pedido; double valor; double guardado; const char* mostrado; const char* gravado; } casos[] = {
+        {"000001", 2.675, 2.68, "2,68", "2.68"},
+        {"000002", 0.125, 0.12, "0,12", "0.12"},
+        {"000003", 10.045, 10.04, "10,04", "10.04"},
+        {"000004", -2.675, -2.68, "-2,68", "-2.68"},
+    };
+    for (const auto& c : casos) {
+        ds.append();
+        ds.setValue(QStringLiteral("NUMERO_DO_PEDIDO"), QString::fromLatin1(c.pedido));
+        ds.setValue(QStringLiteral("VALOR"), c.valor);
+        ds.post();
+    }
+    DataSet relido;
+    relido.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    relido.setIndexFieldNames(QStringLiteral("NUMERO_DO_PEDIDO"));
+    relido.open();
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const auto& c = casos[i];
+        SCOPED_TRACE(c.pedido);
+        ds.setRecNo(i + 1);
+        relido.setRecNo(i + 1);
+        EXPECT_EQ(ds.value(QStringLiteral("VALOR")).toDouble(), c.guardado);
+        EXPECT_EQ(grade.data(grade.index(i, coluna)).toString(), QString::fromLatin1(c.mostrado));
+        EXPECT_EQ(b.escalar(QStringLiteral("SELECT CAST(VALOR AS VARCHAR(20)) FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = '%1'")
+                                .arg(QString::fromLatin1(c.pedido)))
+                      .toString(),
+                  QString::fromLatin1(c.gravado));
+        EXPECT_EQ(relido.value(QStringLiteral("VALOR")).toDouble(), c.guardado);
+    }
+
+    // A field in memory: two places unless its scale says otherwise; the format shows
+    // the stored value, rounded the same way when it has fewer places.
+    DataSet mem;
+    mem.addField(QStringLiteral("V2"), TipoCampo::Moeda);
+    Campo quatro;
+    quatro.nome = QStringLiteral("V4");
+    quatro.tipo = TipoCampo::Moeda;
+    quatro.escala = 4;
+    quatro.formato = QStringLiteral("0,00");
+    mem.addField(quatro);
+    mem.open();
+    mem.append();
+    mem.setValue(QStringLiteral("V2"), 0.125);
+    mem.setValue(QStringLiteral("V4"), 1.23455);
+    EXPECT_EQ(mem.value(QStringLiteral("V2")).toDouble(), 0.12);
+    EXPECT_EQ(mem.value(QStringLiteral("V4")).toDouble(), 1.2346);
+    EXPECT_EQ(mem.fieldByName(QStringLiteral("V4")).displayText(), QStringLiteral("1,23"));
+    mem.setValue(QStringLiteral("V4"), 0.125);
+    EXPECT_EQ(mem.fieldByName(QStringLiteral("V4")).displayText(), QStringLiteral("0,12"));
 }

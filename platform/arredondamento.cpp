@@ -1,4 +1,4 @@
-#include "dinheiro.h"
+#include "arredondamento.h"
 
 #include <QString>
 #include <algorithm>
