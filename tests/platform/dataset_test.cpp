@@ -1,6 +1,5 @@
 #include "dataset.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -337,15 +336,14 @@ TEST(DataSet, MestreDetalheEmMemoria)
     EXPECT_EQ(itens.recordCount(), 1);
 }
 
-TEST(DataSet, CemMilRegistrosEntramRapido)
+TEST(DataSet, CemMilRegistrosEOrdemRefeitaNoFim)
 {
+    // How fast is measured in bench/dataset_bench.cpp; here, that nothing is lost.
     DataSet ds;
     ds.addField(QStringLiteral("CODIGO"), TipoCampo::Inteiro);
     ds.addField(QStringLiteral("NOME"), TipoCampo::Texto, 20);
     ds.addField(QStringLiteral("VALOR"), TipoCampo::Flutuante);
     ds.open();
-    QElapsedTimer t;
-    t.start();
     ds.disableControls();
     for (int i = 0; i < 100000; ++i) {
         ds.append();
@@ -356,18 +354,18 @@ TEST(DataSet, CemMilRegistrosEntramRapido)
     }
     ds.enableControls();
     EXPECT_EQ(ds.recordCount(), 100000);
-    EXPECT_LT(t.elapsed(), 5000);
+    ds.last();
+    EXPECT_EQ(ds.asString(QStringLiteral("NOME")), QStringLiteral("Nome 99999"));
 
     // Ordered, filled by position in reverse order, re-sorted once at enableControls.
     DataSet ord;
     ord.addField(QStringLiteral("CODIGO"), TipoCampo::Inteiro);
     ord.setIndexFieldNames(QStringLiteral("CODIGO"));
     ord.open();
-    t.restart();
     ord.disableControls();
     for (int i = 100000; i > 0; --i) ord.appendRecord({i});
     ord.enableControls();
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(ord.recordCount(), 100000);
     ord.first();
     EXPECT_EQ(ord.asInteger(QStringLiteral("CODIGO")), 1);
     ord.last();
