@@ -5,41 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFont>
 #include <QSaveFile>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 
-TLog::TLog(QTextEdit* caixa, Variante variante)
-    : m_variante(variante), m_texto(std::make_unique<TTexto>(*this))
-{
-    if (caixa) setRichEdit(caixa);
-}
+TLog::TLog(Variante variante) : m_variante(variante), m_texto(std::make_unique<TTexto>(*this)) {}
 
 TLog::~TLog() = default;
 
-QTextEdit* TLog::RichEdit() const { return m_caixa; }
-
-void TLog::setRichEdit(QTextEdit* caixa)
-{
-    m_caixa = caixa;
-    if (!caixa) return;
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setBold(true);
-    if (m_variante == Variante::Nidral) f.setPointSize(FontSize);
-    else if (caixa->font().pointSize() > 0) f.setPointSize(caixa->font().pointSize());
-    caixa->setFont(f);
-    caixa->setReadOnly(true);
-    caixa->setLineWrapMode(QTextEdit::NoWrap);
-    caixa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    caixa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
+void TLog::defineSaida(std::unique_ptr<TSaidaLog> saida) { m_saida = std::move(saida); }
 
 int TLog::largura() const
 {
@@ -50,7 +22,7 @@ int TLog::largura() const
 QColor TLog::corComum() const
 {
     if (m_variante == Variante::Nidral) return CorPadrao;
-    return m_caixa ? m_caixa->palette().color(QPalette::Text) : QColor(Qt::black);
+    return m_saida ? m_saida->corTexto() : QColor(Qt::black);
 }
 
 QString TLog::fecha(const QString& conteudo) const
@@ -61,32 +33,13 @@ QString TLog::fecha(const QString& conteudo) const
 void TLog::escreve(const QList<Peca>& pecas, const QString& copia)
 {
     m_lista.append(copia);
-    if (!m_caixa) return;
-    QTextCursor c(m_caixa->document());
-    c.movePosition(QTextCursor::End);
-    for (const Peca& p : pecas) {
-        QTextCharFormat f;
-        f.setForeground(p.cor);
-        c.insertText(p.texto, f);
-    }
-    c.insertBlock();
-    m_caixa->setTextCursor(c);
-    m_caixa->ensureCursorVisible();
+    if (m_saida) m_saida->escreve(pecas);
 }
 
 void TLog::apara()
 {
     if (m_variante != Variante::Nidral) return;
-    if (m_caixa) {
-        QTextDocument* doc = m_caixa->document();
-        // the last block is the empty one after the final line break
-        while (doc->blockCount() - 1 > MaxAltura) {
-            QTextCursor c(doc);
-            c.movePosition(QTextCursor::Start);
-            c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-            c.removeSelectedText();
-        }
-    }
+    if (m_saida) m_saida->apara(MaxAltura);
     while (m_lista.size() > MaxAltura) m_lista.removeFirst();
     // let the box repaint during long runs
     QCoreApplication::processEvents();
@@ -168,7 +121,7 @@ void TLog::Rodape(int numeroRegistros, const QDateTime& horaInicio)
 void TLog::Clear()
 {
     m_lista.clear();
-    if (m_caixa) m_caixa->clear();
+    if (m_saida) m_saida->limpa();
 }
 
 QString TLog::Salvar(const QString& pastaPrograma)
@@ -188,14 +141,7 @@ QString TLog::Salvar(const QString& pastaPrograma)
     return f.commit() ? caminho : QString();
 }
 
-QStringList TLog::linhasCaixa() const
-{
-    if (!m_caixa) return {};
-    QStringList r;
-    for (QTextBlock b = m_caixa->document()->begin(); b.isValid(); b = b.next()) r.append(b.text());
-    if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
-    return r;
-}
+QStringList TLog::linhasCaixa() const { return m_saida ? m_saida->linhas() : QStringList(); }
 
 // ---------------------------------------------------------------------------
 

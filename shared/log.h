@@ -5,13 +5,30 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QTextEdit;
 class TLog;
+
+// Where a log's lines are shown as they come (the text box of a window). The
+// log keeps its plain list without one.
+class TSaidaLog {
+public:
+    struct Peca {
+        QString texto;
+        QColor cor;
+    };
+    virtual ~TSaidaLog() = default;
+    virtual void escreve(const QList<Peca>& pecas) = 0;
+    // Keeps at most the last maxLinhas lines.
+    virtual void apara(int maxLinhas) = 0;
+    virtual void limpa() = 0;
+    virtual QStringList linhas() const = 0;
+    virtual QColor corTexto() const = 0;
+    virtual QTextEdit* caixa() const { return nullptr; }
+};
 
 // Coloured and plain lines of the importer's log (its property Texto).
 class TTexto {
@@ -32,14 +49,21 @@ private:
 // kept), in colours, with a plain copy of every line in LtLog.
 class TLog {
 public:
-    explicit TLog(QTextEdit* caixa = nullptr, Variante variante = varianteAtual());
+    explicit TLog(Variante variante = varianteAtual());
+    TLog(std::nullptr_t, Variante variante) : TLog(variante) {}
+    // With a text box of a window (defined with the windows' helpers, logcaixa.cpp).
+    explicit TLog(QTextEdit* caixa, Variante variante = varianteAtual());
     ~TLog();
     TLog(const TLog&) = delete;
     TLog& operator=(const TLog&) = delete;
 
-    // Attaches the box: fixed-width bold font, both scroll bars, read-only.
+    // Attaches the box: fixed-width bold font, both scroll bars, read-only
+    // (both defined with the windows' helpers, logcaixa.cpp).
     void setRichEdit(QTextEdit* caixa);
-    QTextEdit* RichEdit() const;   // out of line: callers need not include <QTextEdit>
+    QTextEdit* RichEdit() const;
+    // Any other place to show the lines; nullptr detaches.
+    void defineSaida(std::unique_ptr<TSaidaLog> saida);
+    TSaidaLog* saida() const { return m_saida.get(); }
     const QStringList& LtLog() const { return m_lista; }
     Variante variante() const { return m_variante; }
 
@@ -68,10 +92,7 @@ public:
 
 private:
     friend class TTexto;
-    struct Peca {
-        QString texto;
-        QColor cor;
-    };
+    using Peca = TSaidaLog::Peca;
     int largura() const;
     QString fecha(const QString& conteudo) const;
     void escreve(const QList<Peca>& pecas, const QString& copia);
@@ -81,7 +102,7 @@ private:
     QColor corComum() const;
 
     Variante m_variante;
-    QPointer<QTextEdit> m_caixa;
+    std::unique_ptr<TSaidaLog> m_saida;
     QStringList m_lista;
     std::unique_ptr<TTexto> m_texto;
 };

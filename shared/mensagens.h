@@ -2,7 +2,6 @@
 
 #include "variante.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,9 +10,6 @@
 #include <initializer_list>
 #include <memory>
 
-class QButtonGroup;
-class QLabel;
-class QPushButton;
 class QWidget;
 
 // Message type of a dialog, in this order.
@@ -67,67 +63,17 @@ const TInfoBotao& InfoBotao(TBotoesMensagem b);
 // Caption of the window for a type ("Atenção !", ...).
 QString LegendaTipo(TTipoMensagem t);
 
-// The dialog window. Made by TMensagens (or CreateMSG) for one call and freed
-// afterwards; the static operations of TMensagens are the normal way in.
-class TfrmMensagem : public QDialog {
-    Q_OBJECT
+class TfrmMensagem;
+
+// Shows the dialogs of TMensagens in window mode; installed by the window
+// library (janelamensagem.h). Without one every call behaves as in batch mode.
+class TApresentadorMensagens {
 public:
-    explicit TfrmMensagem(QWidget* owner = nullptr, Variante variante = varianteAtual());
-    ~TfrmMensagem() override;
-
-    // Puts text, type and buttons in place and sizes the window.
-    void configura(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajuda = 0);
-    // Option list: one radio item per line "caption=value".
-    void configuraLista(const QStringList& linhas, int indice);
-    void defineConfirmarSupervisor(bool sim) { m_confirmarSupervisor = sim; }
-
-    // Beeps, shows modally and returns the result code.
-    int executa();
-    int resultado() const { return m_resultado; }
-    // First character of the value of the chosen line (option list), or "".
-    QString opcaoEscolhida() const;
-
-    TTipoMensagem tipo() const { return m_tipo; }
-    int HelpContext() const { return m_ajuda; }
-    QString TextoMensagem() const { return m_texto; }
-    bool ConfirmarSupervisor() const { return m_confirmarSupervisor; }
-    QLabel* rotulo() const { return m_rotulo; }
-    QPushButton* botao(TBotoesMensagem b) const;
-    QButtonGroup* grupoOpcoes() const { return m_grupo; }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-
-public Q_SLOTS:
-    void reject() override;
-
-private:
-    void fecha(int resultado);
-    void desbloqueia();
-    void criaBotoes();
-    void posiciona();
-    void ajustaTamanho();
-    int alturaFaixa() const;
-
-    Variante m_variante;
-    TTipoMensagem m_tipo = MsSimples;
-    TMsgBotoes m_botoes;
-    QString m_texto;
-    int m_ajuda = 0;
-    bool m_confirmarSupervisor = false;
-    bool m_lista = false;
-    int m_resultado = MrCancelar;
-    QLabel* m_rotulo = nullptr;
-    QLabel* m_icone = nullptr;
-    QWidget* m_painelLista = nullptr;
-    QButtonGroup* m_grupo = nullptr;
-    QStringList m_valores;
-    QList<QPushButton*> m_criados;
-    QPoint m_arrasto;
+    virtual ~TApresentadorMensagens() = default;
+    // false when there is nothing to show a window on (no widget application).
+    virtual bool disponivel() const = 0;
+    virtual int dialogo(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajuda, bool confirmaSup) = 0;
+    virtual QString lista(const QStringList& linhas, int indice) = 0;
 };
 
 // One call recorded while answers are scripted.
@@ -160,7 +106,10 @@ public:
     // Lines "caption=value"; returns the first character of the chosen value,
     // "Z" for an empty list (after an error message).
     static QString MSG_ListaOpcoes(const QStringList& aLista, int aItemIndex);
+    // The dialog window itself (defined with it, janelamensagem.cpp).
     static std::unique_ptr<TfrmMensagem> CreateMSG(QWidget* owner);
+    static void defineApresentador(TApresentadorMensagens* apresentador);
+    static TApresentadorMensagens* apresentador();
 
     // Look, sizes and beeps of one program or the other (process-wide).
     static void defineVariante(Variante v);

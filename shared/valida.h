@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset.h"
+#include "regrasvalida.h"
 #include "variante.h"
 
 #include <QList>
@@ -10,12 +11,6 @@
 #include <QVariant>
 
 class QWidget;
-
-// true when a field of this type holds a value: texts and floating fields
-// when their text is not empty; integers and fixed-point amounts when above
-// zero; dates when not zero; any other type always.
-bool CampoTemValor(TipoCampo tipo, const QVariant& valor);
-bool CampoTemValor(const CampoRef& campo);
 
 // Reports missing values at screen fields: an error mark (icon with the
 // message as tooltip) beside the control, and a summary of failed checks.

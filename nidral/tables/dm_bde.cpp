@@ -1,12 +1,14 @@
 #include "dm_bde.h"
 
+#include "cursorespera.h"
+
 #include "aplicacao.h"
 #include "dataset.h"
 #include "mensagens.h"
 #include "modelo.h"
 #include "travaregistros.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -189,13 +191,6 @@ QVariant valorChave(const DataSet& t, const QString& coluna)
     return i < 0 ? QVariant() : t.value(i);
 }
 
-// Wait cursor while a lock routine runs.
-struct CursorEspera {
-    const bool ativo = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    CursorEspera() { if (ativo) QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { if (ativo) QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 bool TDM_BDE::duplicado(DataSet& t, const QString& tabela)
@@ -206,7 +201,7 @@ bool TDM_BDE::duplicado(DataSet& t, const QString& tabela)
     QVariantList valores;
     for (int i = 0; i < chave.size(); ++i) {
         if (i) sql += QStringLiteral(" AND ");
-        sql += QLatin1Char('"') + chave[i] + QStringLiteral("\" = ?");
+        sql += citaIdentificador(chave[i]) + QStringLiteral(" = ?");
         valores << valorChave(t, chave[i]);
     }
     QSqlQuery q(m_conexao->db());

@@ -32,8 +32,11 @@ QStringList InstalaArquivosEntregues(const QString& pastaPrograma, QString* erro
                 *erro = QStringLiteral("Não foi possível copiar ") + relativo + QStringLiteral(" para ") + pastaPrograma;
             continue;
         }
-        // Copies out of the executable come read-only; the program writes Orvane.ini.
-        QFile::setPermissions(alvo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // Copies out of the executable come read-only; the program writes Orvane.ini,
+        // which holds the database password: only its owner reads it.
+        const bool configuracao = relativo.compare(QLatin1String("Orvane.ini"), Qt::CaseInsensitive) == 0;
+        QFile::setPermissions(alvo, configuracao ? QFile::ReadOwner | QFile::WriteOwner
+                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         copiados << relativo;
     }
     // The folders exist even when a delivered folder holds no file yet.

@@ -1,6 +1,7 @@
 #include "camposusuario.h"
 
 #include "funcoes.h"
+#include "funcoesjanela.h"
 
 #include <QLineEdit>
 

@@ -1,12 +1,12 @@
 #include "dm_cupom.h"
 
 #include "aplicacao.h"
+#include "cursorespera.h"
 #include "arquivosentregues.h"
 #include "dataset.h"
 #include "dinheiro.h"
 #include "esquema.h"
 #include "fbconexao.h"
-#include "frmaguarde.h"
 #include "funcoes.h"
 #include "mensagens.h"
 #include "scriptsql.h"
@@ -18,32 +18,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
-
-// Hourglass while the data module works, when there is a screen to show it on.
-class CursorEspera {
-public:
-    CursorEspera()
-        : m_ativo(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_ativo) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CursorEspera()
-    {
-        if (m_ativo) QGuiApplication::restoreOverrideCursor();
-    }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-
-private:
-    bool m_ativo;
-};
 
 // Unattended runs: progress goes nowhere, failing statements to the terminal.
 class EsperaTerminal : public EsperaBanco {
@@ -61,27 +40,6 @@ public:
 
 private:
     bool m_imprime;
-};
-
-// The wait window of the program.
-class EsperaJanela : public EsperaBanco {
-public:
-    explicit EsperaJanela(const QString& mensagem)
-    {
-        m_janela.setMensagem(mensagem);
-        m_janela.show();
-        QCoreApplication::processEvents();
-    }
-    void defineMaximo(int maximo) override { m_janela.setMaximo(maximo); }
-    void definePosicao(int posicao) override
-    {
-        m_janela.setPosicao(posicao);
-        QCoreApplication::processEvents();
-    }
-    void adicionaErro(const QString& texto) override { m_janela.adicionaErro(texto); }
-
-private:
-    TfrmAguarde m_janela;
 };
 
 // A server on this machine (or none: the embedded engine) sees the same file system.
@@ -188,8 +146,6 @@ std::unique_ptr<EsperaBanco> TDM_Cupom::espera(const QString& mensagem)
 {
     if (m_criaEspera)
         return m_criaEspera(mensagem);
-    if (TMensagens::modo() == TMensagens::Modo::Janela && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return std::make_unique<EsperaJanela>(mensagem);
     return std::make_unique<EsperaTerminal>(mensagem, TMensagens::modo() == TMensagens::Modo::Lote);
 }
 
@@ -233,18 +189,21 @@ bool TDM_Cupom::Inicia()
 
 bool TDM_Cupom::conecta(QString* falha)
 {
-    // The launcher starts the program in its program folder, so the database lives
-    // in the "Orvane" folder beside it (the rule holds at every start and replaces
-    // what the settings held).
-    QDir pai = QDir::current();
-    pai.cdUp();
-    ::GravaIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
-             QDir::cleanPath(pai.absoluteFilePath(QStringLiteral("Orvane/Dados/DBQUOR.FDB"))));
+    FbParametros p;
+    p.servidor = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Server"), QString()).trimmed();
+    // The launcher starts the program in its program folder, so a database on this
+    // machine lives in the "Orvane" folder beside it (the rule holds at every start
+    // and replaces what the settings held). A remote server's path is the server's
+    // own and is kept as the settings give it.
+    if (servidorLocal(p.servidor)) {
+        QDir pai = QDir::current();
+        pai.cdUp();
+        ::GravaIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
+                 QDir::cleanPath(pai.absoluteFilePath(QStringLiteral("Orvane/Dados/DBQUOR.FDB"))));
+    }
     m_caminhoBanco = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
                            DiretorioAplicacao() + QStringLiteral("Dados/DBQUOR.FDB"));
 
-    FbParametros p;
-    p.servidor = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Server"), QString()).trimmed();
     p.banco = m_caminhoBanco;
     p.usuario = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Username"), QStringLiteral("SYSDBA"));
     p.senha = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Password"), QString());

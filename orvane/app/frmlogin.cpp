@@ -3,6 +3,7 @@
 #include "aplicacao.h"
 #include "camposusuario.h"
 #include "checausuario.h"
+#include "sessaologin.h"
 #include "comboboxquor.h"
 #include "dataset.h"
 #include "dm_cupom.h"
@@ -11,6 +12,7 @@
 #include "frmimportadados.h"
 #include "frmparametros.h"
 #include "funcoes.h"
+#include "funcoesjanela.h"
 #include "mensagens.h"
 #include "navegacao.h"
 #include "sistema.h"
@@ -27,7 +29,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -38,9 +39,7 @@ TfrmLogin::TfrmLogin(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login do Sistema"));
-    m_checa = std::make_unique<TChecaUsuario>(dm.Conexao());
-    m_checa->FGravaSysUsuario = true;
-    m_checa->defineAoEntrar([this] { RestringeListaClientes(m_dm); });
+    m_sessao = std::make_unique<SessaoLogin>(dm);
     m_importar = [this](const QString& forma) { AbreImportador(m_dm, forma, this); };
 
     m_empresa = new QLineEdit(this);
@@ -127,23 +126,10 @@ TfrmLogin::TfrmLogin(TDM_Cupom& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 
 TfrmLogin::~TfrmLogin() = default;
 
-int TfrmLogin::contaParametros() const
-{
-    QSqlQuery q = executaSql(m_dm.Conexao(), QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN"));
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
-bool TfrmLogin::empresaTemParametros(const QString& empresa) const
-{
-    QSqlQuery q = executaSql(m_dm.Conexao(),
-                             QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN WHERE CODIGO_EMPRESA = ?"), {empresa});
-    return q.next() && q.value(0).toInt() > 0;
-}
-
 bool TfrmLogin::VerificaDados()
 {
     try {
-        while (contaParametros() == 0) {
+        while (m_sessao->contaParametros() == 0) {
             if (!TMensagens::MSG_Conf_Geral(QStringLiteral("O sistema ainda não possui registros importa-los agora?"))) {
                 QTimer::singleShot(500, this, &QDialog::reject);
                 return false;
@@ -179,14 +165,14 @@ void TfrmLogin::aoMostrar()
     if (!VerificaDados())
         return;
     m_senha->setFocus();
-    const QString usuario = LeIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("USUCODIGO"));
+    const QString usuario = SessaoLogin::ultimoUsuario();
     m_usuario->setText(usuario);
-    if (!usuario.isEmpty() && m_checa->ChecaUsuario(usuario)) {
-        m_nome->setText(m_checa->GetUserNome());
+    if (!usuario.isEmpty() && m_sessao->escolheUsuario(usuario)) {
+        m_nome->setText(m_sessao->nomeUsuario());
         m_comboEmpresas->Clear();
-        m_comboEmpresas->setItems(m_checa->ListaEmp_Itens());
-        m_comboEmpresas->setValues(m_checa->ListaEmp_Values());
-        const QString empresa = LeIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"));
+        m_comboEmpresas->setItems(m_sessao->empresasTexto());
+        m_comboEmpresas->setValues(m_sessao->empresasCodigo());
+        const QString empresa = SessaoLogin::ultimaEmpresa();
         if (m_comboEmpresas->selecionaValor(empresa))
             m_empresa->setText(empresa);
     }
@@ -201,13 +187,13 @@ void TfrmLogin::SaiDoUsuario()
         m_empresa->clear();
         return;
     }
-    if (m_checa->ChecaUsuario(m_usuario->text())) {
-        m_nome->setText(m_checa->GetUserNome());
-        m_usuario->setText(m_checa->GetUserCodigo());
+    if (m_sessao->escolheUsuario(m_usuario->text())) {
+        m_nome->setText(m_sessao->nomeUsuario());
+        m_usuario->setText(m_sessao->codigoUsuario());
         m_comboEmpresas->Clear();
-        m_comboEmpresas->setItems(m_checa->ListaEmp_Itens());
-        m_comboEmpresas->setValues(m_checa->ListaEmp_Values());
-        m_comboEmpresas->setIndexItem(m_checa->ListaEmp_Values().isEmpty() ? -1 : 0);
+        m_comboEmpresas->setItems(m_sessao->empresasTexto());
+        m_comboEmpresas->setValues(m_sessao->empresasCodigo());
+        m_comboEmpresas->setIndexItem(m_sessao->empresasCodigo().isEmpty() ? -1 : 0);
         m_empresa->setText(m_comboEmpresas->Value());
     } else {
         m_usuario->clear();
@@ -228,33 +214,18 @@ bool TfrmLogin::eventFilter(QObject* obj, QEvent* ev)
 
 void TfrmLogin::Ok()
 {
-    const QString empresa = m_empresa->text().trimmed();
-    if (empresa.isEmpty()) {
-        TMensagens::MSG_Erro(QStringLiteral("Informe a Empresa !"));
-        return;
-    }
-    try {
-        if (!empresaTemParametros(empresa)) {
-            TMensagens::MSG_Erro(QStringLiteral(
-                "Não foram encontrados parametros para essa empresa, \r\nEntre em contato com o supervisor !"));
-            return;
-        }
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-        return;
-    }
-    Sys().Empresa = empresa;
-    if (!m_dm.CarregaParametros())
-        return;
-    if (!m_checa->ChecaSenha(m_senha->text(), empresa)) {
+    switch (m_sessao->entra(m_empresa->text(), m_senha->text())) {
+    case SessaoLogin::Resultado::Entrou:
+        accept();
+        break;
+    case SessaoLogin::Resultado::SenhaErrada:
         m_senha->setFocus();
         m_senha->selectAll();
-        return;
+        break;
+    case SessaoLogin::Resultado::FaltaEmpresa:
+    case SessaoLogin::Resultado::SemParametros:
+        break;
     }
-    GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("USUCODIGO"), m_checa->GetUserCodigo());
-    GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("USUARIO"), m_checa->GetUserNome());
-    GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"), empresa);
-    accept();
 }
 
 void TfrmLogin::LimpaParametros()
@@ -263,7 +234,7 @@ void TfrmLogin::LimpaParametros()
             "Atenção\r\nSe executar essa operação será necessário fazer nova importação\r\n\r\nDeseja continuar?")))
         return;
     try {
-        executaSql(m_dm.Conexao(), QStringLiteral("DELETE FROM VEN_P_PEDWIN"));
+        m_sessao->limpaParametros();
     } catch (const ErroDataSet& e) {
         TMensagens::MSG_Erro(e.texto());
         return;

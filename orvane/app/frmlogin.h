@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TChecaUsuario;
+class SessaoLogin;
 class TComboBoxQuor;
 class TDM_Cupom;
 
@@ -52,11 +52,9 @@ protected:
 
 private:
     void aoMostrar();
-    int contaParametros() const;
-    bool empresaTemParametros(const QString& empresa) const;
 
     TDM_Cupom& m_dm;
-    std::unique_ptr<TChecaUsuario> m_checa;
+    std::unique_ptr<SessaoLogin> m_sessao;
     std::unique_ptr<TComboBoxQuor> m_comboEmpresas;
     Importador m_importar;
     QLineEdit* m_empresa = nullptr;

@@ -1,5 +1,7 @@
 #include "frmprincipal.h"
 
+#include "parametrospedido.h"
+
 #include "abrejanela.h"
 #include "aplicacao.h"
 #include "ativacao.h"
@@ -24,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -385,11 +386,7 @@ void TfrmPrincipal::Prepara()
     const TSys& sys = Sys();
     QString fantasia;
     try {
-        QSqlQuery q = executaSql(m_dm.Conexao(),
-                                 QStringLiteral("SELECT NOME_FANTASIA_EMPRESA FROM CAD_EMPRESAS WHERE CODIGO_DA_EMPRESA = ?"),
-                                 {sys.Empresa});
-        if (q.next())
-            fantasia = q.value(0).toString();
+        fantasia = NomeFantasiaEmpresa(m_dm.Conexao(), sys.Empresa);
     } catch (const ErroDataSet&) {
         // The panel then shows the code alone.
     }

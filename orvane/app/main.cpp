@@ -1,13 +1,14 @@
 #include "aplicacao.h"
+#include "aplicacaojanela.h"
 #include "cli_importacao.h"
 #include "dm_cupom.h"
 #include "encerramento.h"
+#include "esperajanela.h"
 #include "fbconexao.h"
 #include "inicio.h"
 #include "mensagens.h"
 #include "variante.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     // Before the first thread exists (the window system's and the database
     // engine's inherit the mask): the GUI thread reads these signals itself.
     bloqueiaSinaisDeEncerramento();
-    QApplication app(argc, argv);
+    AplicacaoQuor app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
     TMensagens::defineVariante(Variante::Orvane);
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     }
     encerraPorSinal();
     auto dm = std::make_unique<TDM_Cupom>();
+    dm->defineEspera(criaEsperaJanela());
     if (!dm->Inicia())
         return 1;   // the data module has reported the failure
     return ExecutaJanelas(*dm);

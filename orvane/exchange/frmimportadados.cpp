@@ -3,6 +3,7 @@
 #include "cli_importacao.h"
 #include "dm_cupom.h"
 #include "funcoes.h"
+#include "funcoesjanela.h"
 #include "mensagens.h"
 #include "pacote.h"
 #include "saidalog.h"

@@ -5,6 +5,7 @@
 #include "datasetmodel.h"
 #include "dm_cupom.h"
 #include "funcoes.h"
+#include "funcoesjanela.h"
 #include "gradevazia.h"
 #include "mensagens.h"
 #include "navegacao.h"

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -35,20 +34,10 @@
 
 namespace {
 
-struct Padrao { const char* coluna; const char* valor; };
-// Columns with a default in a new row; "Utiliza grade", "Forma de Sincronia" and
-// "Utiliza Observação de Lote" are left empty on purpose.
-constexpr Padrao kPadroes[] = {
-    {"DATAS_VENCIMENTOS", "C"}, {"COR_TECIDO", "N"}, {"TAMANHO", "N"}, {"VOLUMES", "N"},
-    {"DESCONTO_UNITARIO", "N"}, {"UTILIZA_COND_PAGTO_ITEM", "N"}, {"UTILIZA_TABELA_PRECO_ITEM", "N"},
-    {"CALCULA_COMISSAO_VENCTO", "N"}, {"UTILIZA_TABPRECO_CLIENTE", "N"}, {"PEGA_PRECO_TABELA_CPAGTO", "N"},
-    {"UTILIZA_ALTERACAO_PRECO", "S"},
-};
-
 // A lookup list: the closed box shows "code - description"; the open list shows
 // the two columns under their titles. Column 0 (hidden in the list) carries the
 // text of the box and the code as the item's value.
-void preencheLista(QComboBox* combo, FbConexao& conexao, const QString& sql, const QString& tituloCodigo,
+void preencheLista(QComboBox* combo, const ListaCodigos& linhas, const QString& tituloCodigo,
                    const QString& tituloDescricao)
 {
     auto* modelo = new QStandardItemModel(0, 3, combo);
@@ -59,8 +48,7 @@ void preencheLista(QComboBox* combo, FbConexao& conexao, const QString& sql, con
         modelo->appendRow({texto, new QStandardItem(codigo), new QStandardItem(descricao)});
     };
     novaLinha(QString(), QString());
-    QSqlQuery q = executaSql(conexao, sql);
-    while (q.next()) novaLinha(q.value(0).toString(), q.value(1).toString());
+    for (const auto& l : linhas) novaLinha(l.first, l.second);
 
     auto* lista = new QTreeView(combo);
     lista->setRootIsDecorated(false);
@@ -85,17 +73,6 @@ QComboBox* comboSimNao(QWidget* pai, const QList<QPair<QString, QString>>& opcoe
 }
 
 } // namespace
-
-void PreencheParametrosPadrao(DataSet& parametros)
-{
-    for (const Padrao& p : kPadroes)
-        parametros.setValue(QLatin1String(p.coluna), QString::fromLatin1(p.valor));
-}
-
-QString NomeModeloRelatorio(const QString& caminho)
-{
-    return QFileInfo(caminho).completeBaseName();
-}
 
 TfrmParametros::TfrmParametros(TDM_Cupom& dm, QWidget* parent) : TfrmModelo(&dm, parent), m_dmParametros(dm)
 {
@@ -250,22 +227,13 @@ void TfrmParametros::carregaListas()
 {
     FbConexao& c = m_dmParametros.Conexao();
     try {
-        preencheLista(m_empresa, c, QStringLiteral(
-            "SELECT CODIGO_DA_EMPRESA, RAZAO_SOCIAL_EMPRESA FROM CAD_EMPRESAS ORDER BY CODIGO_DA_EMPRESA"),
-            QStringLiteral("Código"), QStringLiteral("Razão social"));
-        preencheLista(m_destinacao, c, QStringLiteral(
-            "SELECT CODIGO_DA_DESTINACAO, DESCRICAO_DA_DESTINACAO FROM VEN_DESTIN ORDER BY CODIGO_DA_DESTINACAO"),
-            QStringLiteral("Código"), QStringLiteral("Descrição"));
-        preencheLista(m_tabela, c, QStringLiteral(
-            "SELECT CODIGO_DA_TABELA, DESCRICAO_DA_TABELA FROM VEN_TBPRCAB ORDER BY CODIGO_DA_TABELA"),
-            QStringLiteral("Código"), QStringLiteral("Descrição"));
-        preencheLista(m_transportadora, c, QStringLiteral(
-            "SELECT CODIGO_DA_TRANSPORTADORA, NOME_FANTASIA_TRANSPORT FROM VEN_TRANSPOR "
-            "ORDER BY CODIGO_DA_TRANSPORTADORA"),
-            QStringLiteral("Código"), QStringLiteral("Nome"));
-        preencheLista(m_formaPagto, c, QStringLiteral(
-            "SELECT TIPO_DO_PAGAMENTO, DESCRICAO_TIPO_PAGAMENTO FROM CAD_TPPAGTO ORDER BY TIPO_DO_PAGAMENTO"),
-            QStringLiteral("Tipo"), QStringLiteral("Descrição"));
+        preencheLista(m_empresa, listasparametros::empresas(c), QStringLiteral("Código"), QStringLiteral("Razão social"));
+        preencheLista(m_destinacao, listasparametros::operacoes(c), QStringLiteral("Código"), QStringLiteral("Descrição"));
+        preencheLista(m_tabela, listasparametros::tabelasPreco(c), QStringLiteral("Código"), QStringLiteral("Descrição"));
+        preencheLista(m_transportadora, listasparametros::transportadoras(c), QStringLiteral("Código"),
+                      QStringLiteral("Nome"));
+        preencheLista(m_formaPagto, listasparametros::formasPagamento(c), QStringLiteral("Tipo"),
+                      QStringLiteral("Descrição"));
     } catch (const ErroDataSet& e) {
         TMensagens::MSG_Erro(e.texto());
     }
@@ -315,12 +283,7 @@ void TfrmParametros::SaiDaEmpresa()
     if (empresa.isEmpty()) {
         Desfazer();
     } else {
-        ds->cancel();
-        if (!ds->locate(QStringLiteral("CODIGO_EMPRESA"), empresa)) {
-            ds->last();
-            ds->append();
-            PreencheParametrosPadrao(*ds);
-            ds->setValue(QStringLiteral("CODIGO_EMPRESA"), empresa);
+        if (PosicionaOuAcrescentaEmpresa(*ds, empresa)) {
             m_empresa->setEnabled(false);
             m_destinacao->setFocus();
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frmmodelo.h"
+#include "parametrospedido.h"
 
 #include <QDialog>
 
@@ -9,10 +10,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Defaults of a new VEN_P_PEDWIN row (columns not listed stay empty).
-void PreencheParametrosPadrao(DataSet& parametros);
-// Template name kept by the parameters: the file's name without folder and extension.
-QString NomeModeloRelatorio(const QString& caminho);
 
 // Register of the order-entry parameters, one VEN_P_PEDWIN row per company.
 class TfrmParametros : public TfrmModelo {

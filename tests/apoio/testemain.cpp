@@ -1,8 +1,9 @@
-// Entry point of every test executable: a QApplication (offscreen) and the
-// process locale set as the programs set it.
+// Entry point of every test executable: the programs' application object
+// (offscreen, with its error boundary and message dialog) and the process locale
+// set as the programs set it.
+#include "aplicacaojanela.h"
 #include "fbconexao.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
     iniciaLocalidade();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    AplicacaoQuor app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 #include "formmodal.h"
 #include "frmaguarde.h"
 #include "funcoes.h"
+#include "funcoesjanela.h"
 #include "mensagens.h"
 
 #include <QAbstractItemView>

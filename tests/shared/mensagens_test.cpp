@@ -1,3 +1,4 @@
+#include "janelamensagem.h"
 #include "mensagens.h"
 
 #include <QApplication>

@@ -14,6 +14,7 @@
 #include "frmprincipal.h"
 #include "frmusuarios.h"
 #include "importacao.h"
+#include "janelamensagem.h"
 #include "mensagens.h"
 #include "sistema.h"
 

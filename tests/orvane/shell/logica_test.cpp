@@ -2,13 +2,21 @@
 // the main window's work on activation, on a real local database.
 #include "programa.h"
 
+#include "aplicacao.h"
+#include "arquivosentregues.h"
 #include "ativacao.h"
 #include "checausuario.h"
 #include "dataset.h"
+#include "funcoes.h"
+#include "parametrospedido.h"
+#include "sessaologin.h"
 #include "sistema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <tuple>
 
 namespace {
 
@@ -215,4 +223,157 @@ TEST(Ativacao, LimpaTemporariosSoOsDoPadrao)
     EXPECT_EQ(ativacao::LimpaTemporarios(d.path()), 2);
     EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("OUTRO.DB"), QStringLiteral("_QSQ1.TXT"), QStringLiteral("_QSQ10001.DB")}));
+}
+
+// ---------------------------------------------------------------------------
+// The login's sequence without its window.
+
+using SessaoLoginTeste = ProgramaOrvane;
+
+TEST_F(SessaoLoginTeste, RecusasEEntradaComOClienteDaInstalacaoAntesDosParametros)
+{
+    empresa(QStringLiteral("0001"), QStringLiteral("PRIMEIRA LTDA"));
+    empresa(QStringLiteral("0002"), QStringLiteral("SEM PARAMETROS"), false);
+    usuario(QStringLiteral("0012"), QStringLiteral("S"), QStringLiteral("N"), QString(), QStringLiteral("abc"));
+    sql(QStringLiteral("INSERT INTO CAD_SYSTABLE (ID, CODIGO_DO_CLIENTE) VALUES (1, '0222')"));
+
+    SessaoLogin sessao(*dm);
+    ASSERT_TRUE(sessao.escolheUsuario(QStringLiteral("0012")));
+    const struct {
+        const char* caso;
+        QString empresa;
+        QString senha;
+        SessaoLogin::Resultado resultado;
+        QString erro;
+    } casos[] = {
+        {"sem empresa", QStringLiteral("  "), QStringLiteral("abc"), SessaoLogin::Resultado::FaltaEmpresa,
+         QStringLiteral("Informe a Empresa !")},
+        {"empresa sem parâmetros", QStringLiteral("0002"), QStringLiteral("abc"), SessaoLogin::Resultado::SemParametros,
+         QStringLiteral("Não foram encontrados parametros para essa empresa, \r\nEntre em contato com o supervisor !")},
+        {"senha errada", QStringLiteral("0001"), QStringLiteral("abd"), SessaoLogin::Resultado::SenhaErrada,
+         QStringLiteral("Senha Inválida")},
+        {"entra", QStringLiteral("0001"), QStringLiteral("abc"), SessaoLogin::Resultado::Entrou, QString()},
+    };
+    for (const auto& c : casos) {
+        TMensagens::limpaRoteiro();
+        EXPECT_EQ(sessao.entra(c.empresa, c.senha), c.resultado) << c.caso;
+        EXPECT_EQ(textos(MsErro), c.erro.isEmpty() ? QStringList() : QStringList{c.erro}) << c.caso;
+    }
+    // Installation "0222": the order note is required, which the parameters derive
+    // from the client code at the login.
+    EXPECT_EQ(ParametrosPedido().ObservacaoObrigatoria, QStringLiteral("S"));
+    EXPECT_EQ(Sys().Empresa, QStringLiteral("0001"));
+    EXPECT_EQ(SessaoLogin::ultimoUsuario(), QStringLiteral("0012"));
+    EXPECT_EQ(SessaoLogin::ultimaEmpresa(), QStringLiteral("0001"));
+}
+
+TEST_F(SessaoLoginTeste, ParametrosContadosELimpos)
+{
+    empresa(QStringLiteral("0001"), QStringLiteral("PRIMEIRA LTDA"));
+    SessaoLogin sessao(*dm);
+    EXPECT_EQ(sessao.contaParametros(), 1);
+    EXPECT_TRUE(sessao.empresaTemParametros(QStringLiteral("0001")));
+    EXPECT_FALSE(sessao.empresaTemParametros(QStringLiteral("0009")));
+    sessao.limpaParametros();
+    EXPECT_EQ(sessao.contaParametros(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The parameters register's rules without its window.
+
+using ParametrosRegrasTeste = ProgramaOrvane;
+
+TEST_F(ParametrosRegrasTeste, ListasOferecemSoOQueOPedidoAceita)
+{
+    for (const auto& [id, codigo, balcao] : {std::tuple{1, "101", "S"}, std::tuple{2, "102", "N"}, std::tuple{3, "103", ""}})
+        sql(QStringLiteral("INSERT INTO VEN_DESTIN (ID, CODIGO_DA_DESTINACAO, DESCRICAO_DA_DESTINACAO, UTILIZA_BALCAO) "
+                           "VALUES (?, ?, 'OPERACAO', ?)"),
+            {id, QString::fromLatin1(codigo), QString::fromLatin1(balcao)});
+    for (const auto& [id, codigo, tlmk, ativa] : {std::tuple{1, "00001", "S", "S"}, std::tuple{2, "00002", "S", "N"},
+                                                  std::tuple{3, "00003", "N", "S"}})
+        sql(QStringLiteral("INSERT INTO VEN_TBPRCAB (ID, CODIGO_DA_TABELA, DESCRICAO_DA_TABELA, USA_TLMK, ATIVA) "
+                           "VALUES (?, ?, 'TABELA', ?, ?)"),
+            {id, QString::fromLatin1(codigo), QString::fromLatin1(tlmk), QString::fromLatin1(ativa)});
+    const ListaCodigos operacoes = listasparametros::operacoes(dm->Conexao());
+    ASSERT_EQ(operacoes.size(), 1);
+    EXPECT_EQ(operacoes.first().first, QStringLiteral("101"));
+    const ListaCodigos tabelas = listasparametros::tabelasPreco(dm->Conexao());
+    ASSERT_EQ(tabelas.size(), 1);
+    EXPECT_EQ(tabelas.first().first, QStringLiteral("00001"));
+}
+
+TEST_F(ParametrosRegrasTeste, EmpresaEscolhidaPosicionaOuAcrescentaComPadroes)
+{
+    empresa(QStringLiteral("0001"), QStringLiteral("PRIMEIRA LTDA"));
+    empresa(QStringLiteral("0002"), QStringLiteral("SEGUNDA SA"), false);
+    DataSet& p = *dm->VEN_P_PEDWIN;
+    p.close();
+    p.open();
+    p.append();
+    EXPECT_FALSE(PosicionaOuAcrescentaEmpresa(p, QStringLiteral("0001")));
+    EXPECT_EQ(p.state(), EstadoDataSet::Navegacao);
+    EXPECT_EQ(p.asString(QStringLiteral("CODIGO_EMPRESA")), QStringLiteral("0001"));
+
+    p.append();
+    EXPECT_TRUE(PosicionaOuAcrescentaEmpresa(p, QStringLiteral("0002")));
+    EXPECT_EQ(p.state(), EstadoDataSet::Insercao);
+    EXPECT_EQ(p.asString(QStringLiteral("CODIGO_EMPRESA")), QStringLiteral("0002"));
+    EXPECT_EQ(p.asString(QStringLiteral("DATAS_VENCIMENTOS")), QStringLiteral("C"));
+    EXPECT_EQ(p.asString(QStringLiteral("UTILIZA_ALTERACAO_PRECO")), QStringLiteral("S"));
+    EXPECT_TRUE(p.asString(QStringLiteral("UTILIZA_GRADE")).isEmpty());
+    p.cancel();
+}
+
+TEST_F(ParametrosRegrasTeste, NomeFantasiaDaEmpresa)
+{
+    sql(QStringLiteral("INSERT INTO CAD_EMPRESAS (ID, CODIGO_DA_EMPRESA, RAZAO_SOCIAL_EMPRESA, NOME_FANTASIA_EMPRESA) "
+                       "VALUES (1, '0001', 'PRIMEIRA LTDA', 'PRIMEIRA')"));
+    EXPECT_EQ(NomeFantasiaEmpresa(dm->Conexao(), QStringLiteral("0001")), QStringLiteral("PRIMEIRA"));
+    EXPECT_EQ(NomeFantasiaEmpresa(dm->Conexao(), QStringLiteral("0009")), QString());
+}
+
+// ---------------------------------------------------------------------------
+// Settings: a remote server's database path is the server's own; the settings
+// file holds the password and is readable by its owner only.
+
+TEST(ConfiguracaoOrvane, ServidorRemotoGuardaSeuCaminhoEConfiguracaoSoDoDono)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("Orvane")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    // Port 1 of this machine refuses at once: the connection fails without waiting.
+    grava(pasta + QStringLiteral("Orvane.ini"),
+          "[DADOS]\r\nServer=127.0.0.1/1\r\nDatabase=/srv/quor/DBQUOR.FDB\r\nUsername=SYSDBA\r\nPassword=x\r\n");
+    QFile::setPermissions(pasta + QStringLiteral("Orvane.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    const QString cwd = QDir::currentPath();
+    qputenv("ORVANE_HOME", pasta.toUtf8());
+    definePastaPrograma("ORVANE_HOME");
+    QDir::setCurrent(pasta);
+    {
+        TRoteiroMensagens roteiro;
+        TDM_Cupom dm;
+        EXPECT_FALSE(dm.Inicia());
+        EXPECT_EQ(LeIni(QStringLiteral("DADOS"), QStringLiteral("Database")), QStringLiteral("/srv/quor/DBQUOR.FDB"));
+        EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("Dados/DBQUOR.FDB")));
+        // Any write of the settings leaves them to their owner alone.
+        ASSERT_TRUE(GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"), QStringLiteral("0001")));
+        EXPECT_EQ(QFile::permissions(pasta + QStringLiteral("Orvane.ini"))
+                      & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions());
+    }
+    QDir::setCurrent(cwd);
+    qunsetenv("ORVANE_HOME");
+}
+
+TEST(ConfiguracaoOrvane, ConfiguracaoEntregueSoDoDono)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    InstalaArquivosEntregues(raiz.path() + QLatin1Char('/'));
+    const QString ini = raiz.filePath(QStringLiteral("Orvane.ini"));
+    ASSERT_TRUE(QFileInfo::exists(ini));
+    EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // The other delivered files stay readable by all (templates, images).
+    EXPECT_TRUE(QFile::permissions(raiz.filePath(QStringLiteral("Dados/DBQUOR.sql"))) & QFile::ReadOther);
 }

@@ -1,0 +1,182 @@
+#include "funcoesjanela.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <functional>
+
+// ---------------------------------------------------------------------------
+// Folder choice
+
+namespace {
+QString g_pastaLembrada;
+}
+
+QString PastaLembrada() { return g_pastaLembrada; }
+
+QString SelecionaPasta(const QString& titulo, const QString& pastaInicial, bool permiteNovaPasta)
+{
+    if (!pastaInicial.isEmpty()) g_pastaLembrada = pastaInicial;
+    QWidget* dono = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QFileDialog dlg(dono, titulo, g_pastaLembrada);
+    dlg.setObjectName(QStringLiteral("dlgSelecionaPasta"));
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    // A read-only model offers no "new folder".
+    dlg.setOption(QFileDialog::ReadOnly, !permiteNovaPasta);
+    QString escolhida;
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+        const QFileInfo info(dlg.selectedFiles().constFirst());
+        if (info.isDir()) escolhida = info.absoluteFilePath();
+    }
+    g_pastaLembrada = escolhida;
+    return escolhida;
+}
+
+// ---------------------------------------------------------------------------
+// Editing state and keyboard movement
+
+namespace {
+
+bool ignorado(const QWidget* w)
+{
+    const QVariant v = w->property("habilitaEdicao");
+    return v.isValid() && !v.toBool();
+}
+
+bool navegador(const QWidget* w)
+{
+    return w->property("navegador").toBool();
+}
+
+void aplicaEdicao(QWidget* w, bool editando, bool dentroDeNavegador)
+{
+    for (QObject* o : w->children()) {
+        auto* filho = qobject_cast<QWidget*>(o);
+        if (!filho || filho->isWindow() || ignorado(filho)) continue;
+        if (navegador(filho)) {
+            filho->setEnabled(!editando);
+            aplicaEdicao(filho, editando, true);
+            continue;
+        }
+        if (!dentroDeNavegador) {
+            if (auto* le = qobject_cast<QLineEdit*>(filho)) {
+                le->setReadOnly(!editando);
+                MostraSomenteLeitura(le, !editando);
+                continue;
+            } else if (auto* te = qobject_cast<QTextEdit*>(filho)) {
+                te->setReadOnly(!editando);
+                MostraSomenteLeitura(te, !editando);
+                continue; // its viewport is not ours
+            } else if (auto* pe = qobject_cast<QPlainTextEdit*>(filho)) {
+                pe->setReadOnly(!editando);
+                MostraSomenteLeitura(pe, !editando);
+                continue;
+            } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(filho)) {
+                sb->setReadOnly(!editando); // dates, spins, calculators
+                MostraSomenteLeitura(sb, !editando);
+                continue;
+            } else if (auto* cb = qobject_cast<QComboBox*>(filho)) {
+                // A combo has no read-only state: it is locked by disabling.
+                cb->setEnabled(editando);
+                continue;
+            } else if (auto* b = qobject_cast<QAbstractButton*>(filho)) {
+                if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) b->setEnabled(editando);
+            }
+        }
+        aplicaEdicao(filho, editando, dentroDeNavegador);
+    }
+}
+
+bool listaAberta()
+{
+    // An open combo list or calendar is a popup window that has the keys.
+    return QApplication::activePopupWidget() != nullptr;
+}
+
+// A control of janela (or of a child window janela inside a frame) that takes
+// the focus by Tab.
+bool aceitaFoco(QWidget* w, QWidget* janela)
+{
+    return (w == janela || janela->isAncestorOf(w)) && w->isVisible() && w->isEnabled()
+        && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+class FiltroEnterEsc : public QObject {
+public:
+    FiltroEnterEsc(QWidget* janela, std::function<bool(QWidget*, QKeyEvent*)> antes)
+        : QObject(janela), m_janela(janela), m_antes(std::move(antes)) {}
+    bool eventFilter(QObject* alvo, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !m_janela) return false;
+        auto* w = qobject_cast<QWidget*>(alvo);
+        if (!w || (w != m_janela && !m_janela->isAncestorOf(w)) || w != QApplication::focusWidget()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (m_antes && m_antes(w, k)) return true;
+        return NavegaEnterEsc(m_janela, k);
+    }
+
+private:
+    QPointer<QWidget> m_janela;
+    std::function<bool(QWidget*, QKeyEvent*)> m_antes;
+};
+
+} // namespace
+
+void MostraSomenteLeitura(QWidget* caixa, bool somenteLeitura)
+{
+    QPalette p = caixa->palette();
+    const QPalette padrao = QApplication::palette(caixa);
+    p.setBrush(QPalette::Base, somenteLeitura ? padrao.window() : padrao.base());
+    caixa->setPalette(p);
+}
+
+void HabilitaEdicao(QWidget* janela, bool editando)
+{
+    if (janela) aplicaEdicao(janela, editando, navegador(janela));
+}
+
+bool NavegaEnterEsc(QWidget* janela, QKeyEvent* tecla)
+{
+    if (!janela || !tecla) return false;
+    const int k = tecla->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    const bool esc = k == Qt::Key_Escape;
+    if ((!enter && !esc) || (tecla->modifiers() & ~Qt::KeypadModifier)) return false;
+    if (listaAberta()) return false;
+    QWidget* atual = QApplication::focusWidget();
+    if (!atual || (atual != janela && !janela->isAncestorOf(atual))) {
+        tecla->accept();
+        return true;
+    }
+    if (auto* cb = qobject_cast<QComboBox*>(atual); cb && cb->view() && cb->view()->isVisible()) return false;
+    QWidget* w = atual;
+    for (;;) {
+        w = enter ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == atual) break;
+        if (aceitaFoco(w, janela)) {
+            w->setFocus(enter ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    tecla->accept();
+    return true;
+}
+
+void InstalaNavegaEnterEsc(QWidget* janela, std::function<bool(QWidget* foco, QKeyEvent* tecla)> antes)
+{
+    if (!janela || !qApp) return;
+    qApp->installEventFilter(new FiltroEnterEsc(janela, std::move(antes)));
+}
