@@ -87,6 +87,7 @@ public:
 
     // Milliseconds ExecutaQuery waits after a failure (1000; tests may shorten it).
     void defineEsperaFalha(int ms) { m_esperaFalha = ms; }
+    int esperaFalha() const { return m_esperaFalha; }
 
 protected:
     struct Coluna {

@@ -6,7 +6,6 @@
 #include "retaguarda_apoio.h"
 #include "transacao.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -167,15 +166,16 @@ TEST(DaoBDENidral, BuscaValoresProximoNumeroEFalhas)
     EXPECT_TRUE(buf.locate(QStringLiteral("Sigla_da_Unidade"), QStringLiteral("KG")));
     EXPECT_EQ(buf.asString(QStringLiteral("Descricao_da_Unidade")), QStringLiteral("UNIDADE KG"));
 
-    // A failing update: false after about a second, one error line, and the caller goes on.
+    // A failing update: false, one error line, and the caller goes on. The pause after
+    // the failure (a second by default) is measured in bench/daobde_bench.cpp; here it
+    // is left out.
     QStringList log;
     r.dm->logErro = [&log](const QString& l) { log << l; };
     TEST_UNIDADES longa;
     longa.Sigla_da_Unidade = QStringLiteral("UNIDADE-LONGA");
-    QElapsedTimer t;
-    t.start();
+    EXPECT_EQ(un.Dao()->esperaFalha(), 1000);
+    un.Dao()->defineEsperaFalha(0);
     EXPECT_FALSE(un.Dao()->Atualizar(longa, {QStringLiteral("Sigla da Unidade")}, {QStringLiteral("UN")}));
-    EXPECT_GE(t.elapsed(), 900);
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().startsWith(QStringLiteral("Executar comando: Tentativa 0 "))) << log.first().toStdString();
     EXPECT_EQ(un.Dao()->BuscaValor({QStringLiteral("Sigla da Unidade")}, {QStringLiteral("UN")})
