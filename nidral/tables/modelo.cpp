@@ -1,5 +1,6 @@
 #include "modelo.h"
 
+#include "arredondamento.h"
 #include "modelos_gerados.h"
 
 #include <QDate>
@@ -29,7 +30,9 @@ QVariant TClasseBase::valor(int i) const
     if (!p) return {};
     switch (campo(i).tipo) {
     case TipoCampoModelo::String: return *static_cast<const QString*>(p);
-    case TipoCampoModelo::Currency: return *static_cast<const double*>(p);
+    // Currency is a fixed-point amount of four decimals: the access layer binds and
+    // compares it at that scale whatever the field was given directly.
+    case TipoCampoModelo::Currency: return ArredondaPar(*static_cast<const double*>(p), 4);
     case TipoCampoModelo::TDateTime: return *static_cast<const QDate*>(p);
     case TipoCampoModelo::Integer: return *static_cast<const int*>(p);
     }
@@ -52,7 +55,7 @@ void TClasseBase::setValor(int i, const QVariant& v)
         *static_cast<QString*>(p) = nulo ? QString() : v.toString();
         break;
     case TipoCampoModelo::Currency:
-        *static_cast<double*>(p) = nulo ? 0.0 : v.toDouble();
+        *static_cast<double*>(p) = nulo ? 0.0 : ArredondaPar(v.toDouble(), 4);
         break;
     case TipoCampoModelo::TDateTime:
         if (nulo) *static_cast<QDate*>(p) = QDate();

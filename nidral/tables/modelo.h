@@ -56,7 +56,9 @@ public:
     const InfoCampo& campo(int i) const { return info().campos[i]; }
     QString nomeTipo(int i) const { return nomeTipoModelo(campo(i).tipo); }
 
-    // Value of a field: QString, double, QDate (invalid = no date) or int.
+    // Value of a field: QString, double, QDate (invalid = no date) or int. A Currency
+    // field is a fixed-point amount of four decimals: set and read at that scale
+    // (halves to the even neighbour).
     QVariant valor(int i) const;
     QVariant valor(const QString& nome) const;       // invalid QVariant for an unknown name
     // Sets a field from a variant converted to its type; a null variant gives the

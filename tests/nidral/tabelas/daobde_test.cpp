@@ -277,3 +277,48 @@ TEST(DadosNidral, MaximoEComandoNaRetaguarda)
 }
 
 } // namespace
+
+namespace {
+
+// Currency fields are fixed point with four decimals (halves to the even neighbour):
+// set through the access layer or given directly, what is written and read back is
+// the four-place amount.
+TEST(DaoBDENidral, MoedaComQuatroCasas)
+{
+    struct Caso {
+        const char* numero;
+        double valor;
+        double esperado;
+    };
+    const Caso casos[] = {
+        {"000001", 2.67555, 2.6756}, {"000002", 0.12345, 0.1234}, {"000003", 1.23456789, 1.2346},
+        {"000004", -3.00005, -3.0}, {"000005", 1234567.8, 1234567.8},
+    };
+    RetaguardaTemporaria r;
+    TEST_NOTAECController notas(*r.dm);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        TEST_NOTAEC pelaCamada;
+        pelaCamada.setValor(QStringLiteral("Valor_ICMS"), c.valor);
+        EXPECT_DOUBLE_EQ(pelaCamada.Valor_ICMS, c.esperado);
+
+        TEST_NOTAEC nota;
+        nota.Numero_do_Lancamento = QString::fromLatin1(c.numero);
+        nota.Valor_ICMS = c.valor;   // given directly
+        EXPECT_DOUBLE_EQ(nota.valor(QStringLiteral("Valor_ICMS")).toDouble(), c.esperado);
+        ASSERT_TRUE(notas.Dao()->Inserir(nota));
+
+        auto lida = modelo_cast<TEST_NOTAEC>(
+            notas.Dao()->BuscaValor({QStringLiteral("Numero do Lancamento")}, {QString::fromLatin1(c.numero)}));
+        ASSERT_TRUE(lida);
+        EXPECT_DOUBLE_EQ(lida->Valor_ICMS, c.esperado);
+        QSqlQuery q(r.dm->conexao().db());
+        q.prepare(QStringLiteral("SELECT \"Valor ICMS\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = ?"));
+        q.addBindValue(QString::fromLatin1(c.numero));
+        ASSERT_TRUE(q.exec() && q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.esperado);
+        q.finish();
+    }
+}
+
+} // namespace
