@@ -3,6 +3,7 @@
 #include "aplicacao.h"
 #include "cli_carregar.h"
 #include "dm_bde.h"
+#include "encerramento.h"
 #include "fbconexao.h"
 #include "mensagens.h"
 #include "retaguarda.h"
@@ -10,12 +11,17 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,30 +82,70 @@ int modoJanela(QApplication& app, const QStringList& args)
 
 } // namespace
 
+// An unattended mode runs to its end without an event loop, so the signals that end
+// the program are taken by a thread of their own: the mode's work is left unfinished
+// (an open database transaction is rolled back by the engine, nothing half written
+// stays) and the process ends at once with the shell's status for that signal.
+void encerraModoPorSinal()
+{
+    pthread_t t;
+    pthread_create(
+        &t, nullptr,
+        [](void*) -> void* {
+            sigset_t s;
+            sigemptyset(&s);
+            sigaddset(&s, SIGTERM);
+            sigaddset(&s, SIGINT);
+            sigaddset(&s, SIGHUP);
+            int sinal = 0;
+            if (sigwait(&s, &sinal) == 0) {
+                static const char aviso[] = "Nidral interrompido\n";
+                (void)::write(STDERR_FILENO, aviso, sizeof aviso - 1);
+                std::_Exit(128 + sinal);
+            }
+            return nullptr;
+        },
+        nullptr);
+    pthread_detach(t);
+}
+
 int main(int argc, char** argv)
 {
     iniciaLocalidade();
-    // Unattended modes need no display.
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Nidral"));
-    QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
+    // Before the first thread exists (the window system's and the database engine's
+    // inherit the mask): the signals that end the program are read by the program
+    // itself, not by the engine's handlers, which would ignore them.
+    bloqueiaSinaisDeEncerramento();
     definePastaPrograma("NIDRAL_HOME");
     defineVarianteProcesso(Variante::Nidral);
 
-    const QStringList args = app.arguments().mid(1);
-    // One function per unattended mode; the first option found selects it.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    // One function per unattended mode; the first option found selects it. They need
+    // no display: a core application, no window system.
     const std::map<QString, std::function<int(const QStringList&)>> modos = {
         {QStringLiteral("--criar-retaguarda"), modoCriarRetaguarda},
         {QStringLiteral("--carregar"), nidral::modoCarregar},
     };
     for (const auto& [opcao, modo] : modos) {
         if (args.contains(opcao)) {
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("Nidral"));
+            QCoreApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
+            encerraModoPorSinal();
             TMensagens::defineModo(TMensagens::Modo::Lote);
-            return modo(args);
+            try {
+                return modo(args);
+            } catch (const std::exception& e) {
+                saida() << QString::fromUtf8(e.what()) << "\n";
+                return 1;
+            }
         }
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nidral"));
+    QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
+    encerraPorSinal();
     return modoJanela(app, args);
 }
