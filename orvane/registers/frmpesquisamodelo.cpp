@@ -103,7 +103,11 @@ TfrmPesquisaModelo::TfrmPesquisaModelo(FbConexao& conexao, QWidget* parent)
 TfrmPesquisaModelo::~TfrmPesquisaModelo() = default;
 
 QString TfrmPesquisaModelo::CmdTodos() const { return m_localiza->CmdTodos; }
-void TfrmPesquisaModelo::setCmdTodos(const QString& cmd) { m_localiza->CmdTodos = cmd; }
+void TfrmPesquisaModelo::setCmdTodos(const QString& cmd, const QVariantList& parametros)
+{
+    m_localiza->CmdTodos = cmd;
+    m_localiza->ParametrosTodos = parametros;
+}
 
 void TfrmPesquisaModelo::ExibirTodos()
 {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVariantList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -24,7 +25,8 @@ public:
     QString Titulo() const { return windowTitle(); }
     void setTitulo(const QString& t) { setWindowTitle(t); }
     QString CmdTodos() const;
-    void setCmdTodos(const QString& cmd);
+    // The listing statement and the values of its "?" placeholders, bound in order.
+    void setCmdTodos(const QString& cmd, const QVariantList& parametros = {});
 
     DataSet& consulta() const { return *m_consulta; }
     QTableView* grade() const { return m_grade; }

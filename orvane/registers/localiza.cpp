@@ -6,6 +6,6 @@ void TLocaliza::ExibirTodos()
 {
     m_consulta.close();
     m_consulta.clearFields();
-    m_consulta.setQuery(&m_conexao, CmdTodos);
+    m_consulta.setQuery(&m_conexao, CmdTodos, ParametrosTodos);
     m_consulta.open();
 }

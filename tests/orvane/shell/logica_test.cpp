@@ -8,6 +8,7 @@
 #include "checausuario.h"
 #include "dataset.h"
 #include "funcoes.h"
+#include "localiza.h"
 #include "parametrospedido.h"
 #include "sessaologin.h"
 #include "sistema.h"
@@ -376,4 +377,24 @@ TEST(ConfiguracaoOrvane, ConfiguracaoEntregueSoDoDono)
     EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     // The other delivered files stay readable by all (templates, images).
     EXPECT_TRUE(QFile::permissions(raiz.filePath(QStringLiteral("Dados/DBQUOR.sql"))) & QFile::ReadOther);
+}
+
+// A search's listing takes its values bound: a typed quote is just a character.
+TEST_F(ParametrosRegrasTeste, PesquisaListaComValoresLigados)
+{
+    usuario(QStringLiteral("0011"), QStringLiteral("N"), QStringLiteral("S"), QString(), QStringLiteral("x"));
+    usuario(QStringLiteral("0012"), QStringLiteral("S"), QStringLiteral("N"), QString(), QStringLiteral("x"));
+    DataSet consulta;
+    TLocaliza localiza(consulta, dm->Conexao());
+    localiza.CmdTodos = QStringLiteral("SELECT CHAPA, NOME FROM CAD_USUARIOS WHERE NOME = ? ORDER BY CHAPA");
+    const struct { QString nivel; int linhas; } casos[] = {
+        {QStringLiteral("Usuário 0011"), 1},
+        {QStringLiteral("Usuário 0012"), 1},
+        {QStringLiteral("' OR ''='"), 0},
+    };
+    for (const auto& c : casos) {
+        localiza.ParametrosTodos = {c.nivel};
+        localiza.ExibirTodos();
+        EXPECT_EQ(consulta.recordCount(), c.linhas) << c.nivel.toStdString();
+    }
 }
