@@ -1,5 +1,7 @@
 #include "frmimportadados.h"
 
+#include "cursorespera.h"
+
 #include "cli_importacao.h"
 #include "dm_cupom.h"
 #include "funcoes.h"
@@ -37,12 +39,6 @@ const QString kPergunta = QStringLiteral("Selecione a pasta com os arquivos para
 
 // Lets the window repaint and "Abortar" be pressed during long loads.
 void processaEventos() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
-
-// A wait cursor for the length of a scope.
-struct CursorEspera {
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 // A progress bar that reads as one before the first import (an empty bar
 // without a value looks like a text box).
