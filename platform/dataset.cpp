@@ -2,6 +2,7 @@
 
 #include "arredondamento.h"
 #include "fbconexao.h"
+#include "provedortabela.h"
 #include "transacao.h"
 
 #include <QHash>
@@ -22,16 +23,6 @@ ErroDataSet::ErroDataSet(const QString& texto)
     : std::runtime_error(texto.toStdString()), m_texto(texto) {}
 
 // ---------------------------------------------------------------- helpers
-
-QString citaIdentificador(const QString& nome)
-{
-    static const QRegularExpression simples(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    if (simples.match(nome).hasMatch())
-        return nome;
-    QString n = nome;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
 
 int casasDoFormato(const QString& formato)
 {
@@ -349,51 +340,14 @@ void DataSet::learnStructure()
 {
     verificaInativo();
     if (!m_conexao || m_tabela.isEmpty()) throw ErroDataSet(QStringLiteral("Data set sem tabela"));
-    QSqlQuery q(m_conexao->db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
-        "F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-        "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"));
-    q.addBindValue(m_tabela);
-    if (!q.exec()) throw ErroDataSet(textoErro(q.lastError()));
-    int n = 0;
-    while (q.next()) {
-        ++n;
-        const QString nome = q.value(0).toString();
-        const int tipo = q.value(1).toInt();
-        const int sub = q.value(2).toInt();
-        const int escala = q.value(3).toInt();
-        const int tamanho = q.value(4).toInt();
-        Campo c;
-        c.nome = nome;
-        c.coluna = nome;
-        switch (tipo) {
-        case 7: case 8: case 16:
-            if (escala < 0) { c.tipo = TipoCampo::Moeda; c.escala = -escala; c.formato = QStringLiteral("0,00"); }
-            else c.tipo = tipo == 16 ? TipoCampo::InteiroGrande : TipoCampo::Inteiro;
-            break;
-        case 10: case 27: c.tipo = TipoCampo::Flutuante; break;
-        case 12: c.tipo = TipoCampo::Data; break;
-        case 13: c.tipo = TipoCampo::Hora; break;
-        case 35: c.tipo = TipoCampo::DataHora; break;
-        case 14: case 37: c.tipo = TipoCampo::Texto; c.tamanho = tamanho; break;
-        case 23: c.tipo = TipoCampo::Booleano; break;
-        case 261:
-            if (sub != 1) continue;       // binary blobs are not data-set fields
-            c.tipo = TipoCampo::Memo;
-            break;
-        default: continue;
-        }
-        const int existente = fieldIndex(nome);
+    for (const Campo& c : ProvedorTabela(*m_conexao, m_tabela).camposDaTabela()) {
+        const int existente = fieldIndex(c.nome);
         if (existente >= 0) {
-            if (m_campos[existente].coluna.isEmpty()) m_campos[existente].coluna = nome;
+            if (m_campos[existente].coluna.isEmpty()) m_campos[existente].coluna = c.coluna;
             continue;
         }
         addField(c);
     }
-    if (n == 0) throw ErroDataSet(QStringLiteral("Tabela %1 não encontrada no banco de dados").arg(m_tabela));
 }
 
 // ---------------------------------------------------------------- life
@@ -469,16 +423,13 @@ void DataSet::enableControls()
 
 void DataSet::carregaDoBanco()
 {
-    QSqlQuery q(m_conexao->db());
-    q.setForwardOnly(true);
-    QVariantList params;
-    QString sql;
+    QSqlQuery q;
     if (isTableMode()) {
         QStringList colunas;
         for (const Campo& c : m_campos)
-            if (!c.coluna.isEmpty()) colunas << citaIdentificador(c.coluna);
-        sql = QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(QStringLiteral(", ")), citaIdentificador(m_tabela));
+            if (!c.coluna.isEmpty()) colunas << c.coluna;
         QStringList cond;
+        QVariantList params;
         if (!m_condicao.isEmpty()) {
             cond << QLatin1Char('(') + m_condicao + QLatin1Char(')');
             params += m_paramCondicao;
@@ -495,14 +446,14 @@ void DataSet::carregaDoBanco()
                 }
             }
         }
-        if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
+        q = ProvedorTabela(*m_conexao, m_tabela).seleciona(colunas, cond, params);
     } else {
-        sql = m_select;
-        params = m_paramSelect;
+        try {
+            q = executaSql(*m_conexao, m_select, m_paramSelect);
+        } catch (const ErroDataSet& e) {
+            throw ErroDataSet(e.texto() + QStringLiteral("\n") + m_select);
+        }
     }
-    if (!q.prepare(sql)) throw ErroDataSet(textoErro(q.lastError()) + QStringLiteral("\n") + sql);
-    for (const QVariant& p : params) q.addBindValue(p);
-    if (!q.exec()) throw ErroDataSet(textoErro(q.lastError()));
 
     const QSqlRecord reg = q.record();
     if (!isTableMode() && m_campos.isEmpty()) {
@@ -1338,12 +1289,7 @@ QVariant DataSet::lookup(const QStringList& campos, const QVariantList& valores,
 
 // ---------------------------------------------------------------- database writes
 
-qint64 DataSet::proximoId()
-{
-    QSqlQuery q = executaSql(*m_conexao, QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(citaIdentificador(m_generator)));
-    if (!q.next()) throw ErroDataSet(QStringLiteral("Generator %1 não retornou valor").arg(m_generator));
-    return q.value(0).toLongLong();
-}
+qint64 DataSet::proximoId() { return ProvedorTabela(*m_conexao, m_tabela).proximoValor(m_generator); }
 
 QVariantList DataSet::chaveDe(const QVector<QVariant>& v) const
 {
@@ -1416,45 +1362,38 @@ void DataSet::gravaNoBanco(bool inserindo)
             if (k >= 0 && valores[k].isNull() && (t == TipoCampo::Inteiro || t == TipoCampo::InteiroGrande))
                 valores[k] = converte(m_campos[k], proximoId());
         }
-        QStringList colunas, marcas;
+        QStringList colunas;
         QVariantList params;
         for (int i = 0; i < m_campos.size(); ++i) {
             if (m_campos[i].coluna.isEmpty()) continue;
-            colunas << citaIdentificador(m_campos[i].coluna);
-            marcas << QStringLiteral("?");
+            colunas << m_campos[i].coluna;
             params << valores[i];
         }
-        executaSql(*m_conexao,
-                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(citaIdentificador(m_tabela), colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                   params);
+        ProvedorTabela(*m_conexao, m_tabela).insere(colunas, params);
         m_buffer = valores;   // the key taken from the generator, only once the row exists
         return;
     }
     if (m_chaves.isEmpty())
         throw ErroDataSet(QStringLiteral("A tabela %1 não tem chave para alteração").arg(m_tabela));
     const Registro& original = *m_vista[size_t(m_cursor)];
-    QStringList sets;
+    QStringList colunas;
     QVariantList params;
     for (int i = 0; i < m_campos.size(); ++i) {
         if (m_campos[i].coluna.isEmpty()) continue;
         if (comparaValores(original.v[i], valores[i], m_campos[i].tipo) == 0 && original.v[i].isNull() == valores[i].isNull())
             continue;   // only what changed: other users' changes to other columns survive
-        sets << citaIdentificador(m_campos[i].coluna) + QStringLiteral(" = ?");
+        colunas << m_campos[i].coluna;
         params << valores[i];
     }
-    if (sets.isEmpty()) return;
-    QStringList cond;
+    if (colunas.isEmpty()) return;
+    QStringList chaves;
+    QVariantList valoresChave;
     for (const QString& k : m_chaves) {
         const int i = fieldByName(k).indice();
-        cond << citaIdentificador(m_campos[i].coluna) + QStringLiteral(" = ?");
-        params << original.v[i];
+        chaves << m_campos[i].coluna;
+        valoresChave << original.v[i];
     }
-    QSqlQuery q = executaSql(*m_conexao,
-                             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                 .arg(citaIdentificador(m_tabela), sets.join(QStringLiteral(", ")), cond.join(QStringLiteral(" AND "))),
-                             params);
-    if (q.numRowsAffected() == 0)
+    if (ProvedorTabela(*m_conexao, m_tabela).altera(colunas, params, chaves, valoresChave) == 0)
         throw ErroDataSet(QStringLiteral("O registro não existe mais na tabela %1 (excluído por outro usuário?)").arg(m_tabela));
 }
 
@@ -1464,14 +1403,12 @@ void DataSet::excluiNoBanco(const Registro& r)
     if (m_chaves.isEmpty())
         throw ErroDataSet(QStringLiteral("A tabela %1 não tem chave para exclusão").arg(m_tabela));
     guardaParaDesfazer();
-    QStringList cond;
-    QVariantList params;
+    QStringList chaves;
+    QVariantList valoresChave;
     for (const QString& k : m_chaves) {
         const int i = fieldByName(k).indice();
-        cond << citaIdentificador(m_campos[i].coluna) + QStringLiteral(" = ?");
-        params << r.v[i];
+        chaves << m_campos[i].coluna;
+        valoresChave << r.v[i];
     }
-    executaSql(*m_conexao,
-               QStringLiteral("DELETE FROM %1 WHERE %2").arg(citaIdentificador(m_tabela), cond.join(QStringLiteral(" AND "))),
-               params);
+    ProvedorTabela(*m_conexao, m_tabela).exclui(chaves, valoresChave);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogo.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -101,7 +103,8 @@ private:
 //
 // Three ways to fill it:
 //  - in memory (default): fields added with addField, records appended by the code;
-//  - table mode (setTable): backed by one Firebird table; open() loads the rows
+//  - table mode (setTable): backed by one Firebird table, read and written through a
+//    ProvedorTabela (provedortabela.h); open() loads the rows
 //    (optionally restricted by setWhere with bound parameters) and every Post/Delete
 //    writes to the table at once, inside the connection's open Transacao if any.
 //    Before its first write inside a Transacao the data set hands it a snapshot of its
@@ -339,8 +342,6 @@ private:
     QList<QPointer<DataSet>> m_detalhes;
 };
 
-// Double quotes a column or table name unless it is a plain upper-case identifier.
-QString citaIdentificador(const QString& nome);
 // Formats a number with a Delphi-style display format ("0,00", "#,##0.00", "0.000"),
 // decimal comma and dot thousands as shown to Brazilian users.
 QString formataNumero(double valor, const QString& formato);

@@ -1,5 +1,6 @@
 #include "daobde.h"
 
+#include "catalogo.h"
 #include "dataset.h"
 #include "dm_bde.h"
 #include "modelo.h"
@@ -137,20 +138,11 @@ void TDaoBDE::aprendeEstrutura()
     // Text widths come from the catalogue: the driver reports bytes of the connection's
     // character set, not characters.
     QHash<QString, int> larguras;
-    QSqlQuery cat(m_dm.conexao().db());
-    cat.prepare(QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ?"));
-    cat.addBindValue(PrefixoBanco(m_dataBase) + m_t);
     QSet<QString> memos;
-    if (cat.exec()) {
-        while (cat.next()) {
-            larguras.insert(cat.value(0).toString(), cat.value(1).toInt());
-            if (cat.value(2).toInt() == 261 && cat.value(3).toInt() != 1) memos.insert(cat.value(0).toString());
-        }
+    for (const ColunaCatalogo& c : colunasDaTabela(m_dm.conexao(), PrefixoBanco(m_dataBase) + m_t)) {
+        larguras.insert(c.nome, c.tamanho);
+        if (c.ehBlobBinario()) memos.insert(c.nome);
     }
-    cat.finish();
 
     m_estrutura.clear();
     m_colunas.clear();

@@ -1,5 +1,6 @@
 #include "retaguarda.h"
 
+#include "catalogo.h"
 #include "daobde.h"
 #include "dataset.h"
 #include "dm_bde.h"
@@ -37,10 +38,10 @@ QString comandoCriacaoTabela(const QString& identificador)
     QStringList colunas, chave;
     for (int i = 0; i < c->numeroCampos; ++i) {
         const InfoCampo& f = c->campos[i];
-        QString linha = QLatin1Char('"') + f.atributo.Name + QStringLiteral("\" ") + tipoSql(f);
+        QString linha = citaIdentificador(f.atributo.Name) + QLatin1Char(' ') + tipoSql(f);
         if (f.chaveRetaguarda) {
             linha += QStringLiteral(" NOT NULL");
-            chave << QLatin1Char('"') + f.atributo.Name + QLatin1Char('"');
+            chave << citaIdentificador(f.atributo.Name);
         }
         colunas << linha;
     }

@@ -1,5 +1,6 @@
 #include "esquema.h"
 
+#include "catalogo.h"
 #include "dataset.h"
 #include "fbconexao.h"
 #include "tabelaslocais.h"
@@ -48,22 +49,16 @@ const std::vector<VerificacaoEsquema>& VerificacoesEsquema()
 
 bool colunaExiste(FbConexao& conexao, const QString& tabela, const QString& coluna)
 {
-    QSqlQuery q = executaSql(conexao,
-                             QStringLiteral("SELECT RDB$RELATION_FIELDS.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
-                                            "WHERE (RDB$RELATION_FIELDS.RDB$RELATION_NAME = ?) AND "
-                                            "(RDB$RELATION_FIELDS.RDB$FIELD_NAME = ?)"),
-                             {tabela, coluna});
-    return q.next();
+    for (const ColunaCatalogo& c : colunasDaTabela(conexao, tabela))
+        if (c.nome == coluna) return true;
+    return false;
 }
 
 int larguraColuna(FbConexao& conexao, const QString& tabela, const QString& coluna)
 {
-    QSqlQuery q = executaSql(conexao,
-                             QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-                                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                            "WHERE (RF.RDB$RELATION_NAME = ?) AND (RF.RDB$FIELD_NAME = ?)"),
-                             {tabela, coluna});
-    return q.next() ? q.value(0).toInt() : 0;
+    for (const ColunaCatalogo& c : colunasDaTabela(conexao, tabela))
+        if (c.nome == coluna) return c.tamanho;
+    return 0;
 }
 
 bool tabelaExiste(FbConexao& conexao, const QString& tabela)

@@ -1,5 +1,6 @@
 #include "importacao.h"
 
+#include "catalogo.h"
 #include "dataset.h"
 #include "fbconexao.h"
 #include "transacao.h"
@@ -23,11 +24,6 @@ namespace {
 
 // A refusal of the file or of the database, reported like the database's own.
 [[noreturn]] void falha(const QString& texto) { throw ErroDataSet(texto); }
-
-QString nomeColuna(const QString& nome)
-{
-    return QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 int indiceColuna(const std::vector<ColunaDestino>& colunas, const QString& nome)
 {
@@ -72,7 +68,7 @@ int colunaObrigatoria(const std::vector<ColunaDestino>& colunas, const QString& 
 void apagaPorChave(const Transacao& t, const QString& tabela, const QString& coluna, const QVariantList& valores)
 {
     QSqlQuery q = t.query();
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(tabela, nomeColuna(coluna));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(tabela, citaIdentificador(coluna));
     if (!q.prepare(sql)) falha(q.lastError().text() + QStringLiteral("\n") + sql);
     for (const QVariant& v : valores) {
         q.bindValue(0, v);
@@ -254,45 +250,29 @@ std::vector<ColunaDestino> Importador::colunasDaTabela(const QString& tabela, QS
     // Learned from the catalogue: the driver reports text widths in bytes of
     // the connection character set, the catalogue in characters.
     std::vector<ColunaDestino> colunas;
-    QSqlQuery q(m_conexao.db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
-        "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"));
-    q.addBindValue(tabela);
-    if (!q.exec()) {
-        if (erro) *erro = q.lastError().text();
+    std::vector<ColunaCatalogo> catalogo;
+    try {
+        catalogo = ::colunasDaTabela(m_conexao, tabela);
+    } catch (const ErroDataSet& e) {
+        if (erro) *erro = e.texto();
         return colunas;
     }
     bool primeira = true;
-    while (q.next()) {
+    for (const ColunaCatalogo& col : catalogo) {
         if (primeira) { primeira = false; continue; }   // ID: never in the files
         ColunaDestino c;
-        c.nome = q.value(0).toString().trimmed();
-        const int tipo = q.value(1).toInt();
-        const int subtipo = q.value(2).toInt();
-        const int escala = q.value(3).toInt();
-        switch (tipo) {
-        case 14: case 37:                       // CHAR, VARCHAR
+        c.nome = col.nome;
+        if (col.ehTexto() || col.ehBlobTexto()) {
             c.tipo = TipoColuna::Texto;
-            c.tamanho = q.value(4).toInt();
-            break;
-        case 261:                               // BLOB: text blobs only
-            c.tipo = subtipo == 1 ? TipoColuna::Texto : TipoColuna::Outro;
-            break;
-        case 7: case 8: case 16:                // SMALLINT, INTEGER, BIGINT (NUMERIC when scaled)
-            c.tipo = escala < 0 ? TipoColuna::Decimal : TipoColuna::Inteiro;
-            c.bytes = tipo == 7 ? 2 : tipo == 8 ? 4 : 8;
-            break;
-        case 10: case 27:                       // FLOAT, DOUBLE PRECISION
+            c.tamanho = col.tamanho;
+        } else if (col.tipo == 7 || col.tipo == 8 || col.tipo == 16) {   // NUMERIC when scaled
+            c.tipo = col.escala < 0 ? TipoColuna::Decimal : TipoColuna::Inteiro;
+            c.bytes = col.tipo == 7 ? 2 : col.tipo == 8 ? 4 : 8;
+        } else if (col.ehFlutuante()) {
             c.tipo = TipoColuna::Decimal;
-            break;
-        case 12:                                // DATE
+        } else if (col.tipo == 12) {
             c.tipo = TipoColuna::Data;
-            break;
-        default:                                // TIME, TIMESTAMP, BOOLEAN, ...
+        } else {                                // TIME, TIMESTAMP, BOOLEAN, binary blobs, ...
             c.tipo = TipoColuna::Outro;
         }
         colunas.push_back(c);
@@ -334,18 +314,16 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
 
         QStringList nomes, marcas;
         const QString gerador = QStringLiteral("GEN_%1_ID").arg(tabela);
-        QSqlQuery qId = t.executa(QStringLiteral("SELECT FIRST 1 RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
-                                                 "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION"), {tabela});
-        if (qId.next() && existeGerador(t, gerador)) {
-            nomes << nomeColuna(qId.value(0).toString().trimmed());
+        const std::vector<ColunaCatalogo> catalogo = ::colunasDaTabela(m_conexao, tabela);
+        if (!catalogo.empty() && existeGerador(t, gerador)) {
+            nomes << citaIdentificador(catalogo.front().nome);
             marcas << QStringLiteral("NEXT VALUE FOR %1").arg(gerador);
         }
-        qId.finish();
         std::vector<size_t> usadas;
         for (size_t c = 0; c < colunas.size(); ++c) {
             if (colunas[c].tipo == TipoColuna::Outro) continue;
             usadas.push_back(c);
-            nomes << nomeColuna(colunas[c].nome);
+            nomes << citaIdentificador(colunas[c].nome);
             marcas << QStringLiteral("?");
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

@@ -403,4 +403,6 @@ TEST(Formatacao, NumerosEIdentificadores)
     EXPECT_EQ(citaIdentificador(QStringLiteral("CAD_DESTINAT")), QStringLiteral("CAD_DESTINAT"));
     EXPECT_EQ(citaIdentificador(QStringLiteral("Numero do Lancamento")), QStringLiteral("\"Numero do Lancamento\""));
     EXPECT_EQ(citaIdentificador(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(citaIdentificador(QStringLiteral("VALUE")), QStringLiteral("\"VALUE\"")) << "reserved word";
+    EXPECT_EQ(citaIdentificador(QStringLiteral("Data")), QStringLiteral("\"Data\""));
 }
