@@ -43,7 +43,8 @@ struct Campo {
     QString titulo() const { return rotulo.isEmpty() ? nome : rotulo; }
 };
 
-// Every failure of a data-set operation. what() is UTF-8 of texto().
+// Every failure of a data-set operation, and of any statement (executaSql): the one
+// database error type. what() is UTF-8 of texto().
 class ErroDataSet : public std::runtime_error {
 public:
     explicit ErroDataSet(const QString& texto);
@@ -51,6 +52,8 @@ public:
 private:
     QString m_texto;
 };
+
+using ErroBanco = ErroDataSet;
 
 enum class EstadoDataSet { Inativo, Navegacao, Edicao, Insercao };
 
@@ -224,8 +227,8 @@ public:
     QString displayTextAt(int linha, int indice) const;
 
     // ---- search ----
-    bool locate(const QStringList& campos, const QVariantList& valores, OpcaoLocate opcoes = OpcaoLocate::Nenhuma);
-    bool locate(const QString& campo, const QVariant& valor, OpcaoLocate opcoes = OpcaoLocate::Nenhuma);
+    [[nodiscard]] bool locate(const QStringList& campos, const QVariantList& valores, OpcaoLocate opcoes = OpcaoLocate::Nenhuma);
+    [[nodiscard]] bool locate(const QString& campo, const QVariant& valor, OpcaoLocate opcoes = OpcaoLocate::Nenhuma);
     // Visible row matching, or -1; does not move.
     int find(const QStringList& campos, const QVariantList& valores, OpcaoLocate opcoes = OpcaoLocate::Nenhuma) const;
     // Value of resultado in the first matching row; null QVariant when none. Does not move.

@@ -22,7 +22,7 @@ public:
     FbConexao& operator=(const FbConexao&) = delete;
 
     // Opens (closing first when open). On failure returns false and fills erro.
-    bool abrir(const FbParametros& p, QString* erro = nullptr);
+    [[nodiscard]] bool abrir(const FbParametros& p, QString* erro = nullptr);
     void fechar();
     bool aberta() const;
 
@@ -34,7 +34,7 @@ public:
     static QString textoConexao(const FbParametros& p);
 
     // CREATE DATABASE through the client API (dialect 3).
-    static bool criarBanco(const FbParametros& p, int tamanhoPagina, const QString& charset,
+    [[nodiscard]] static bool criarBanco(const FbParametros& p, int tamanhoPagina, const QString& charset,
                            QString* erro = nullptr);
 
 private:

@@ -23,7 +23,7 @@ public:
     explicit ScriptSql(const QString& texto) { setTexto(texto); }
 
     void setTexto(const QString& texto);
-    bool carregaArquivo(const QString& caminho);     // UTF-8 text; false when unreadable
+    [[nodiscard]] bool carregaArquivo(const QString& caminho);     // UTF-8 text; false when unreadable
     const QStringList& comandos() const { return m_comandos; }
     int quantidade() const { return m_comandos.size(); }
 
@@ -33,7 +33,7 @@ public:
     // Runs every statement in order, each committed (or inside the open Transacao of the
     // connection); a failing statement is recorded and the run goes on. progresso is
     // called after each statement with (index + 1, total).
-    QList<Falha> executa(FbConexao& conexao, const Progresso& progresso = {}) const;
+    [[nodiscard]] QList<Falha> executa(FbConexao& conexao, const Progresso& progresso = {}) const;
 
 private:
     QStringList m_comandos;

@@ -66,7 +66,8 @@ TfrmPesquisaModelo::TfrmPesquisaModelo(FbConexao& conexao, QWidget* parent)
             case 2: c.next(); break;
             case 3: c.last(); break;
             case 4: if (!c.isEmpty() && c.fieldCount() > 0) m_marca = c.value(0); break;
-            case 5: if (m_marca.isValid() && c.fieldCount() > 0) c.locate(c.field(0).nome, m_marca); break;
+            // A bookmark whose record went away leaves the cursor where it is.
+            case 5: if (m_marca.isValid() && c.fieldCount() > 0) (void)c.locate(c.field(0).nome, m_marca); break;
             }
         });
         navegador->addWidget(b);

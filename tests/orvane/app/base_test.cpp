@@ -410,7 +410,7 @@ TEST_F(ProgramaTemporario, FailingCreationStatementIsListedAndTheRestStillRun)
 
     FbParametros p;
     p.banco = banco();
-    dm.Conexao().abrir(p);
+    ASSERT_TRUE(dm.Conexao().abrir(p));
     EXPECT_TRUE(tabelaExiste(dm.Conexao(), QStringLiteral("PRIMEIRA")));
     EXPECT_TRUE(tabelaExiste(dm.Conexao(), QStringLiteral("TERCEIRA")));
 }
