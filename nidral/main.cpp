@@ -15,13 +15,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTextStream>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,33 +78,6 @@ int modoJanela(QApplication& app, const QStringList& args)
 
 } // namespace
 
-// An unattended mode runs to its end without an event loop, so the signals that end
-// the program are taken by a thread of their own: the mode's work is left unfinished
-// (an open database transaction is rolled back by the engine, nothing half written
-// stays) and the process ends at once with the shell's status for that signal.
-void encerraModoPorSinal()
-{
-    pthread_t t;
-    pthread_create(
-        &t, nullptr,
-        [](void*) -> void* {
-            sigset_t s;
-            sigemptyset(&s);
-            sigaddset(&s, SIGTERM);
-            sigaddset(&s, SIGINT);
-            sigaddset(&s, SIGHUP);
-            int sinal = 0;
-            if (sigwait(&s, &sinal) == 0) {
-                static const char aviso[] = "Nidral interrompido\n";
-                (void)::write(STDERR_FILENO, aviso, sizeof aviso - 1);
-                std::_Exit(128 + sinal);
-            }
-            return nullptr;
-        },
-        nullptr);
-    pthread_detach(t);
-}
-
 int main(int argc, char** argv)
 {
     iniciaLocalidade();
@@ -132,7 +101,7 @@ int main(int argc, char** argv)
             QCoreApplication app(argc, argv);
             QCoreApplication::setApplicationName(QStringLiteral("Nidral"));
             QCoreApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
-            encerraModoPorSinal();
+            encerraModoPorSinal("Nidral interrompido");
             TMensagens::defineModo(TMensagens::Modo::Lote);
             try {
                 return modo(args);

@@ -4,6 +4,9 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -44,4 +47,32 @@ void encerraPorSinal()
         }
         QCoreApplication::exit(0);
     });
+}
+
+namespace {
+const char* g_aviso = "";
+}
+
+void encerraModoPorSinal(const char* aviso)
+{
+    static bool instalado = false;
+    if (instalado)
+        return;
+    instalado = true;
+    g_aviso = aviso;
+    pthread_t t;
+    pthread_create(
+        &t, nullptr,
+        [](void*) -> void* {
+            const sigset_t s = sinaisDeEncerramento();
+            int sinal = 0;
+            if (sigwait(&s, &sinal) == 0) {
+                (void)::write(STDERR_FILENO, g_aviso, std::strlen(g_aviso));
+                (void)::write(STDERR_FILENO, "\n", 1);
+                std::_Exit(128 + sinal);
+            }
+            return nullptr;
+        },
+        nullptr);
+    pthread_detach(t);
 }

@@ -14,3 +14,11 @@
 void bloqueiaSinaisDeEncerramento();
 // Call once the application object exists.
 void encerraPorSinal();
+
+// An unattended mode runs to its end without an event loop, so the signals that end
+// the program are taken by a thread of their own: the mode's work is left unfinished
+// (an open database transaction is rolled back by the engine, nothing half written
+// stays), aviso goes to the error output and the process ends at once with the
+// shell's status for that signal (128 + signal). Call after
+// bloqueiaSinaisDeEncerramento, in place of encerraPorSinal.
+void encerraModoPorSinal(const char* aviso);

@@ -61,17 +61,22 @@ int verificaBase(int argc, char** argv)
 int main(int argc, char** argv)
 {
     iniciaLocalidade();
+    // Before the first thread exists (the window system's and the database
+    // engine's inherit the mask): the program reads these signals itself, the
+    // window through its event loop, the unattended modes through a thread.
+    bloqueiaSinaisDeEncerramento();
     definePastaPrograma("ORVANE_HOME");
 
     for (int i = 1; i < argc; ++i)
-        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--verificar-base"))
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--verificar-base")) {
+            encerraModoPorSinal("Orvane interrompido");
             return verificaBase(argc, argv);
-    if (importacao::pedidoImportacaoTerminal(argc, argv))
+        }
+    if (importacao::pedidoImportacaoTerminal(argc, argv)) {
+        encerraModoPorSinal("Orvane interrompido");
         return importacao::executaImportacaoTerminal(argc, argv);
+    }
 
-    // Before the first thread exists (the window system's and the database
-    // engine's inherit the mask): the GUI thread reads these signals itself.
-    bloqueiaSinaisDeEncerramento();
     AplicacaoQuor app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));

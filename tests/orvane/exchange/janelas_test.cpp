@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -304,4 +306,49 @@ TEST_F(PastaPrograma, AbortarEncerraOExtratorQueNaoTermina)
     EXPECT_EQ(QDir(dropbox).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"PCTSN000001.arj"});
     EXPECT_EQ(contagens(dm).value("CAD_EMPRESAS"), 0);
+}
+
+TEST_F(PastaPrograma, SigtermEncerraAImportacaoPeloTerminal)
+{
+    // A scheduled import that the administrator stops: it ends with the shell's
+    // status for the signal and the package waits untouched for the next run.
+    const QString dropbox = home.filePath(QStringLiteral("dropbox"));
+    const QString sinais = home.filePath(QStringLiteral("sinais"));
+    QDir().mkpath(dropbox);
+    QDir().mkpath(sinais);
+    ASSERT_TRUE(QFile::copy(apoio::fonte("demo/matriz/pacote/PCTSN000001.arj"), dropbox + "/PCTSN000001.arj"));
+    const QString extrator = home.filePath(QStringLiteral("extrator-preso"));
+    apoio::gravaArquivo(extrator, QStringLiteral("#!/bin/sh\n"
+                                                 "touch '%1/comecou'\n"
+                                                 "i=0\n"
+                                                 "while [ ! -e '%1/liberar' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                                 "exit 1\n").arg(sinais).toUtf8());
+    QFile::setPermissions(extrator, QFile::permissions(extrator) | QFile::ExeOwner);
+    GravaIni("DADOS", "DropBox", dropbox);
+    GravaIni("DADOS", "Extrator", extrator);
+
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(QLatin1String(v));
+    ambiente.insert(QStringLiteral("ORVANE_HOME"), home.path());
+    QProcess orvane;
+    orvane.setProcessEnvironment(ambiente);
+    orvane.setProcessChannelMode(QProcess::MergedChannels);
+    orvane.setWorkingDirectory(home.path());
+    orvane.start(QStringLiteral(ORVANE_EXECUTAVEL), {QStringLiteral("--importar-pacotes")});
+    ASSERT_TRUE(orvane.waitForStarted());
+    // Wait for the import to reach the extractor (the database is created first).
+    QDeadlineTimer prazo(5 * 60 * 1000);
+    while (!QFile::exists(sinais + "/comecou") && !prazo.hasExpired() && orvane.state() == QProcess::Running)
+        orvane.waitForReadyRead(100);
+    ASSERT_TRUE(QFile::exists(sinais + "/comecou")) << QString::fromUtf8(orvane.readAll()).toStdString();
+
+    orvane.terminate();
+    const bool terminou = orvane.waitForFinished(60 * 1000);
+    apoio::gravaArquivo(sinais + "/liberar", "");   // the script may end now
+    ASSERT_TRUE(terminou);
+    const QString saida = QString::fromUtf8(orvane.readAll());
+    EXPECT_EQ(orvane.exitStatus(), QProcess::NormalExit) << saida.toStdString();
+    EXPECT_EQ(orvane.exitCode(), 128 + SIGTERM) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Orvane interrompido"))) << saida.toStdString();
+    EXPECT_TRUE(QFile::exists(dropbox + "/PCTSN000001.arj"));
 }
