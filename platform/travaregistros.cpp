@@ -1,5 +1,7 @@
 #include "travaregistros.h"
 
+#include "catalogo.h"
+
 #include "dataset.h"
 #include "transacao.h"
 
@@ -36,11 +38,7 @@ bool ehConflito(const ISC_STATUS* s)
     return false;
 }
 
-QByteArray aspas(const QString& nome)
-{
-    QString n = nome;
-    return (QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')).toUtf8();
-}
+QByteArray aspas(const QString& nome) { return citaIdentificador(nome).toUtf8(); }
 
 QByteArray comoTexto(const QVariant& v)
 {

@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "janelamensagem.h"
 #include "mensagens.h"
+#include "relatorerro.h"
 
 #include <QGuiApplication>
 #include <exception>
@@ -11,6 +12,9 @@
 AplicacaoQuor::AplicacaoQuor(int& argc, char** argv) : QApplication(argc, argv)
 {
     InstalaJanelaMensagens();
+    // Values the grids and edit fields refuse on a user's action are shown as
+    // error messages.
+    defineRelatorErro([](const QString& texto) { TMensagens::MSG_Erro(texto); });
     CursorEspera::defineExibicao([](bool mostra) {
         if (mostra) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else QGuiApplication::restoreOverrideCursor();

@@ -3,7 +3,6 @@
 #include "funcoes.h"
 #include "mensagens.h"
 #include "dataset.h"
-#include "relatorerro.h"
 #include "transacao.h"
 #include "variante.h"
 
@@ -19,13 +18,6 @@ int g_espera = -1;         // -1: by variant
 QString g_ultimoErro;
 
 TDados::Espera g_funcaoEspera;
-
-// Errors the platform's grid model and edit-field binder catch on a user's action are
-// shown as error messages.
-const bool g_relatorInstalado = [] {
-    defineRelatorErro([](const QString& texto) { TMensagens::MSG_Erro(texto); });
-    return true;
-}();
 
 // A column name of the back office: letters, digits, blanks and the few
 // punctuation marks its names use, never a quote.

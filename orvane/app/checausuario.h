@@ -19,10 +19,10 @@ public:
 
     // Fills the object from the user's row; in supervisor mode only levels "S"/"E"
     // pass and no company list is built.
-    bool ChecaUsuario(const QString& codigo);
+    [[nodiscard]] bool ChecaUsuario(const QString& codigo);
     // Compares the digest of the typed password; with FGravaSysUsuario set a success
     // fills the login record (company = empresa) and restricts the customer list.
-    bool ChecaSenha(const QString& senha, const QString& empresa);
+    [[nodiscard]] bool ChecaSenha(const QString& senha, const QString& empresa);
 
     QString GetUserCodigo() const { return FUserCodigo; }
     QString GetUserNome() const { return FUserNome; }

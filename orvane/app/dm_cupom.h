@@ -44,7 +44,7 @@ public:
     // Dados/DBQUOR.sql when the file is missing, connection, the one-shot
     // Dados/DATAM.sql and the schema checks. True when connected; on a
     // connection failure the message has been shown and the connection is closed.
-    bool Inicia();
+    [[nodiscard]] bool Inicia();
     bool Conectado() const;
     FbConexao& Conexao() const { return *m_conexao; }
     // Path of the database file in use (DADOS/Database).
@@ -55,14 +55,14 @@ public:
 
     // Loads the VEN_P_PEDWIN row of the logged-in company (Sys().Empresa) into
     // ParametrosPedido(). False, after the message, when there is none.
-    bool CarregaParametros();
+    [[nodiscard]] bool CarregaParametros();
 
     // One record operation, retried: six failures silently, then each failure is
     // shown before the next try; after the third shown failure (nine attempts in
     // all) it gives up and returns false, so a failure that cannot go away (a
     // violated constraint) does not hold the user forever. mostraErros is accepted
     // for the callers' sake and not used.
-    bool LockRecordII(DataSet& tabela, TTipoNaveg operacao, bool mostraErros = true);
+    [[nodiscard]] bool LockRecordII(DataSet& tabela, TTipoNaveg operacao, bool mostraErros = true);
     static constexpr int FalhasSilenciosas = 6;
     static constexpr int FalhasMostradas = 3;
 

@@ -401,7 +401,7 @@ TEST_F(ProgramaTemporario, FailingCreationStatementIsListedAndTheRestStillRun)
     dm.defineEspera(espera.fabrica());
     // The five tables opened at start are not in this script: the start fails after
     // the creation, which is what this test is not about.
-    dm.Inicia();
+    (void)dm.Inicia();
     ASSERT_EQ(espera.janelas.size(), 1u);
     EXPECT_EQ(espera.janelas[0].maximo, 3);
     EXPECT_EQ(espera.janelas[0].posicao, 3);
