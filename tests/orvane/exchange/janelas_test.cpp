@@ -48,6 +48,23 @@ protected:
 
     // As the launcher does: the program folder is also the working folder
     // (the database path is derived from it).
+    // An extractor that hangs, set as the program's with dropbox as the exchange
+    // folder: it says it has started ("comecou" in sinais) and then waits for a
+    // "liberar" nobody writes. It gives up by itself only after a minute, leaving "fim".
+    void instalaExtratorPreso(const QString& dropbox, const QString& sinais)
+    {
+        const QString extrator = home.filePath(QStringLiteral("extrator-preso"));
+        apoio::gravaArquivo(extrator, QStringLiteral("#!/bin/sh\n"
+                                                     "touch '%1/comecou'\n"
+                                                     "i=0\n"
+                                                     "while [ ! -e '%1/liberar' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                                     "touch '%1/fim'\n"
+                                                     "exit 1\n").arg(sinais).toUtf8());
+        QFile::setPermissions(extrator, QFile::permissions(extrator) | QFile::ExeOwner);
+        GravaIni("DADOS", "DropBox", dropbox);
+        GravaIni("DADOS", "Extrator", extrator);
+    }
+
     void SetUp() override
     {
         QDir().mkpath(home.path());
@@ -270,18 +287,7 @@ TEST_F(PastaPrograma, AbortarEncerraOExtratorQueNaoTermina)
     QDir().mkpath(sinais);
     ASSERT_TRUE(QFile::copy(apoio::fonte("demo/matriz/pacote/PCTSN000001.arj"), dropbox + "/PCTSN000001.arj"));
 
-    // An extractor that hangs: it says it has started and then waits for a file
-    // nobody writes. It gives up by itself only after a minute, leaving "fim".
-    const QString extrator = home.filePath(QStringLiteral("extrator-preso"));
-    apoio::gravaArquivo(extrator, QStringLiteral("#!/bin/sh\n"
-                                                 "touch '%1/comecou'\n"
-                                                 "i=0\n"
-                                                 "while [ ! -e '%1/liberar' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                                                 "touch '%1/fim'\n"
-                                                 "exit 1\n").arg(sinais).toUtf8());
-    QFile::setPermissions(extrator, QFile::permissions(extrator) | QFile::ExeOwner);
-    GravaIni("DADOS", "DropBox", dropbox);
-    GravaIni("DADOS", "Extrator", extrator);
+    instalaExtratorPreso(dropbox, sinais);
 
     TfrmImpDadosD janela(dm);
     // As soon as the extractor runs, the user presses "Abortar" and confirms.
@@ -317,15 +323,7 @@ TEST_F(PastaPrograma, SigtermEncerraAImportacaoPeloTerminal)
     QDir().mkpath(dropbox);
     QDir().mkpath(sinais);
     ASSERT_TRUE(QFile::copy(apoio::fonte("demo/matriz/pacote/PCTSN000001.arj"), dropbox + "/PCTSN000001.arj"));
-    const QString extrator = home.filePath(QStringLiteral("extrator-preso"));
-    apoio::gravaArquivo(extrator, QStringLiteral("#!/bin/sh\n"
-                                                 "touch '%1/comecou'\n"
-                                                 "i=0\n"
-                                                 "while [ ! -e '%1/liberar' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                                                 "exit 1\n").arg(sinais).toUtf8());
-    QFile::setPermissions(extrator, QFile::permissions(extrator) | QFile::ExeOwner);
-    GravaIni("DADOS", "DropBox", dropbox);
-    GravaIni("DADOS", "Extrator", extrator);
+    instalaExtratorPreso(dropbox, sinais);
 
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(QLatin1String(v));
