@@ -12,9 +12,7 @@
 AplicacaoQuor::AplicacaoQuor(int& argc, char** argv) : QApplication(argc, argv)
 {
     InstalaJanelaMensagens();
-    // Values the grids and edit fields refuse on a user's action are shown as
-    // error messages.
-    defineRelatorErro([](const QString& texto) { TMensagens::MSG_Erro(texto); });
+    InstalaRelatorMensagens();
     CursorEspera::defineExibicao([](bool mostra) {
         if (mostra) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else QGuiApplication::restoreOverrideCursor();
@@ -29,6 +27,11 @@ bool AplicacaoQuor::notify(QObject* destino, QEvent* evento)
         MostraExcecaoAtual();
         return false;
     }
+}
+
+void InstalaRelatorMensagens()
+{
+    defineRelatorErro([](const QString& texto) { TMensagens::MSG_Erro(texto); });
 }
 
 void MostraExcecaoAtual()

@@ -17,6 +17,10 @@ public:
     bool notify(QObject* destino, QEvent* evento) override;
 };
 
+// Values the grids and edit fields refuse on a user's action are shown as error
+// messages (the application does this at its creation).
+void InstalaRelatorMensagens();
+
 // Shows an exception caught at the boundary of an action through TMensagens:
 // "texto" of our own error types, what() of any other, a fixed text for the
 // rest. Call it only inside a catch block.

@@ -3,6 +3,7 @@
 // set as the programs set it.
 #include "aplicacaojanela.h"
 #include "fbconexao.h"
+#include "relatorerro.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AplicacaoQuor app(argc, argv);
+    // The platform's tests watch refused values through a reporter of their own;
+    // the programs' one (a message dialog) is tested where it is installed.
+    defineRelatorErro({});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,8 @@
 // shown through TMensagens and the program goes on.
 #include "aplicacaojanela.h"
 #include "dataset.h"
+#include "datasetmodel.h"
+#include "relatorerro.h"
 #include "mensagens.h"
 
 #include <QCoreApplication>
@@ -78,4 +80,21 @@ TEST(FronteiraDeErros, ExecutaProtegidoMostraERetornaFalso)
     EXPECT_TRUE(executaProtegido([] {}));
     EXPECT_FALSE(executaProtegido([] { throw std::runtime_error("falhou"); }));
     EXPECT_EQ(erros(), QStringList{QStringLiteral("falhou")});
+}
+
+TEST(FronteiraDeErros, ValorRecusadoNaGradeViraMensagem)
+{
+    TRoteiroMensagens roteiro;
+    InstalaRelatorMensagens();
+    DataSet ds;
+    ds.addField(QStringLiteral("QUANTIDADE"), TipoCampo::Inteiro);
+    ds.open();
+    ds.append();
+    ds.setValue(QStringLiteral("QUANTIDADE"), 2);
+    ds.post();
+    DataSetModel modelo(&ds);
+    EXPECT_FALSE(modelo.setData(modelo.index(0, 0), QStringLiteral("12a")));
+    defineRelatorErro({});
+    EXPECT_EQ(erros().size(), 1);
+    EXPECT_EQ(ds.asInteger(QStringLiteral("QUANTIDADE")), 2);
 }
