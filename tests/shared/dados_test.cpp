@@ -1,4 +1,5 @@
 #include "apoio.h"
+#include "aplicacaojanela.h"
 #include "dados.h"
 #include "dataset.h"
 #include "fbconexao.h"
@@ -145,7 +146,9 @@ TEST_F(DadosTeste, ProximoGenerator)
 
 TEST_F(DadosTeste, ErroRecusadoPelaGradeOuCampoApareceComoMensagem)
 {
+    InstalaRelatorMensagens();   // as the programs' application does
     relataErro(QStringLiteral("'12a' não é um número inteiro válido para o campo QUANTIDADE"));
+    defineRelatorErro({});
     ASSERT_EQ(TMensagens::chamadas().size(), 1);
     EXPECT_EQ(TMensagens::chamadas().at(0).tipo, MsErro);
     EXPECT_EQ(TMensagens::chamadas().at(0).texto, QStringLiteral("'12a' não é um número inteiro válido para o campo QUANTIDADE"));
