@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -133,6 +134,17 @@ Visibilidade VisibilidadeComandos(const QString& nivelAcesso, const QString& cod
     v.email = supervisor || nivelAcesso == QLatin1String("E");
     v.historico = codigoCliente != QLatin1String("0222");
     return v;
+}
+
+QString AvisoConfirmacoesMantidas(const ResultadoConfirmacoes& r)
+{
+    if (r.mantidos.isEmpty())
+        return QString();
+    QStringList nomes;
+    for (const QString& caminho : r.mantidos)
+        nomes << QFileInfo(caminho).fileName();
+    return QStringLiteral("Arquivos de confirmação não aplicados, mantidos na pasta de troca:\r\n")
+           + nomes.join(QStringLiteral("\r\n"));
 }
 
 } // namespace ativacao

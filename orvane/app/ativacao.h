@@ -27,6 +27,9 @@ struct ResultadoConfirmacoes {
 // not applied and stays (mantidos). All files are written in one transaction; when it
 // fails every file stays for the next activation.
 ResultadoConfirmacoes ProcessaConfirmacoes(FbConexao& conexao, const QString& pasta);
+// What the user is told of the files kept unapplied ("" when none): they wait in
+// the folder for someone to look at them.
+QString AvisoConfirmacoesMantidas(const ResultadoConfirmacoes& r);
 
 // A head-office package ("PCTSN*.arj") waits in pasta.
 bool ExistemPacotes(const QString& pasta);

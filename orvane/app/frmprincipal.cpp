@@ -424,6 +424,8 @@ void TfrmPrincipal::AoAtivar()
     const ativacao::ResultadoConfirmacoes r = ativacao::ProcessaConfirmacoes(m_dm.Conexao(), pasta);
     if (!r.erro.isEmpty())
         TMensagens::MSG_Erro(r.erro);
+    if (const QString aviso = ativacao::AvisoConfirmacoesMantidas(r); !aviso.isEmpty())
+        TMensagens::MSG_Atencao(aviso);
     if (ativacao::ExistemPacotes(pasta)
         && TMensagens::MSG_Conf_Geral(QStringLiteral("Existem dados a serem importados. Deseja Importá-los Agora ?"))
         && m_importar)

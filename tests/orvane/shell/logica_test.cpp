@@ -398,3 +398,12 @@ TEST_F(ParametrosRegrasTeste, PesquisaListaComValoresLigados)
         EXPECT_EQ(consulta.recordCount(), c.linhas) << c.nivel.toStdString();
     }
 }
+
+TEST(Ativacao, ConfirmacoesMantidasSaoAvisadas)
+{
+    ativacao::ResultadoConfirmacoes r;
+    EXPECT_EQ(ativacao::AvisoConfirmacoesMantidas(r), QString());
+    r.mantidos = {QStringLiteral("/troca/LOG0004.txt"), QStringLiteral("/troca/LOG0005.txt")};
+    EXPECT_EQ(ativacao::AvisoConfirmacoesMantidas(r),
+              QStringLiteral("Arquivos de confirmação não aplicados, mantidos na pasta de troca:\r\nLOG0004.txt\r\nLOG0005.txt"));
+}
