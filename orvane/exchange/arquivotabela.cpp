@@ -156,6 +156,16 @@ bool converteValor(const ColunaDestino& coluna, const QString& texto, QVariant* 
     if (texto.isEmpty()) return true;
     switch (coluna.tipo) {
     case TipoColuna::Texto:
+        // A control character (NUL, a stray line feed...) in a code would make a key
+        // no search finds: the file is refused. Tabs are text.
+        for (const QChar ch : texto) {
+            if (ch.category() == QChar::Other_Control && ch != QLatin1Char('\t')) {
+                if (erro)
+                    *erro = QStringLiteral("caractere de controle %1 no valor (coluna %2)")
+                                .arg(QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper(), coluna.nome);
+                return false;
+            }
+        }
         *valor = (coluna.tamanho > 0 && texto.size() > coluna.tamanho) ? texto.left(coluna.tamanho) : texto;
         return true;
     case TipoColuna::Inteiro: {

@@ -63,6 +63,10 @@ TEST(ConversaoDeValores, CadaTipoDeColuna)
         {texto("NOME", 5), "ABC", true, QString("ABC")},
         {texto("NOME", 5), "  ", true, QString("  ")},
         {texto("NOME", 5), "", true, QVariant()},
+        {texto("NOME", 5), "A\tB", true, QString("A\tB")},
+        {texto("COD", 10), QString(QChar(0)) + QString(QChar(0)) + QString(QChar(0)) + "0000002001", false, QVariant()},
+        {texto("NOME", 20), "LINHA\nQUEBRADA", false, QVariant()},
+        {texto("NOME", 20), "SINO\x07", false, QVariant()},
         {inteiro("N"), "42", true, qlonglong(42)},
         {inteiro("N"), " 7 ", true, qlonglong(7)},
         {inteiro("N"), "-3", true, qlonglong(-3)},
@@ -129,6 +133,11 @@ TEST(LeituraDoArquivo, ValoresPorPosicaoFaltaFalhaSobraIgnora)
             EXPECT_FALSE(r.erro.isEmpty()) << c.nome;
         }
     }
+    // A NUL in a code fails the file and names its line.
+    const ArquivoLido nulo = leLinhas(QStringLiteral("0001;1;;1\n") + QChar(0) + QStringLiteral("002;1;;1\n"), colunas);
+    EXPECT_FALSE(nulo.ok);
+    EXPECT_TRUE(nulo.erro.startsWith(QStringLiteral("Linha 2: caractere de controle U+0000"))) << nulo.erro.toStdString();
+
     const ArquivoLido r = leLinhas("0002;2.50;;\n", colunas);
     ASSERT_TRUE(r.ok);
     EXPECT_DOUBLE_EQ(r.linhas[0][1].toDouble(), 2.5);
