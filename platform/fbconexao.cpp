@@ -79,7 +79,7 @@ QSqlDatabase FbConexao::db() const
     return QSqlDatabase::database(m_nome, false);
 }
 
-static QString textoStatus(const ISC_STATUS* status)
+QString textoStatusFirebird(const ISC_STATUS* status)
 {
     QString texto;
     char buf[512];
@@ -103,7 +103,7 @@ bool FbConexao::criarBanco(const FbParametros& p, int tamanhoPagina, const QStri
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, texto.constData(), 3, nullptr)) {
-        if (erro) *erro = textoStatus(status);
+        if (erro) *erro = textoStatusFirebird(status);
         return false;
     }
     isc_detach_database(status, &db);

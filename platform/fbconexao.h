@@ -3,6 +3,8 @@
 #include <QString>
 #include <QSqlDatabase>
 
+#include <cstdint>
+
 // Connection to one Firebird database through Qt's QIBASE driver.
 // An empty server means the embedded engine (the database file is opened by
 // this process); a host name means a Firebird server.
@@ -45,3 +47,6 @@ private:
 // Makes the process locale UTF-8 before the first Firebird call, so paths
 // with accents work. Safe to call more than once.
 void iniciaLocalidade();
+
+// The text of a status vector of the client library (ISC_STATUS*), lines joined.
+QString textoStatusFirebird(const intptr_t* status);

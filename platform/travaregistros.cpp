@@ -3,6 +3,7 @@
 #include "catalogo.h"
 
 #include "dataset.h"
+#include "fbconexao.h"
 #include "transacao.h"
 
 #include <ibase.h>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-QString textoStatus(const ISC_STATUS* status)
-{
-    QString texto;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!texto.isEmpty()) texto += QLatin1Char('\n');
-        texto += QString::fromUtf8(buf);
-    }
-    return texto;
-}
 
 // A record held by another transaction: the engine reports a lock conflict.
 bool ehConflito(const ISC_STATUS* s)
@@ -78,7 +67,7 @@ bool TravaRegistros::conecta(QString* erro)
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;
     if (isc_attach_database(st, 0, caminho.constData(), &db, short(dpb.size()), dpb.constData())) {
-        if (erro) *erro = textoStatus(st);
+        if (erro) *erro = textoStatusFirebird(st);
         return false;
     }
     m_banco = quintptr(db);
@@ -123,12 +112,12 @@ TravaRegistros::Resultado TravaRegistros::trava(const void* dono, const QString&
     isc_db_handle db = isc_db_handle(m_banco);
     isc_tr_handle tr = 0;
     if (isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb)) {
-        if (erro) *erro = textoStatus(st);
+        if (erro) *erro = textoStatusFirebird(st);
         return Resultado::Erro;
     }
     if (isc_dsql_exec_immed2(st, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, da, nullptr)) {
         const bool conflito = ehConflito(st);
-        if (erro) *erro = textoStatus(st);
+        if (erro) *erro = textoStatusFirebird(st);
         ISC_STATUS_ARRAY st2{};
         isc_rollback_transaction(st2, &tr);
         return conflito ? Resultado::Conflito : Resultado::Erro;

@@ -51,6 +51,18 @@ protected:
     // An extractor that hangs, set as the program's with dropbox as the exchange
     // folder: it says it has started ("comecou" in sinais) and then waits for a
     // "liberar" nobody writes. It gives up by itself only after a minute, leaving "fim".
+    // The program itself, as a scheduled job starts it: no display at all, this
+    // program folder, output and errors together.
+    void preparaOrvaneSemTela(QProcess& orvane)
+    {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(QLatin1String(v));
+        ambiente.insert(QStringLiteral("ORVANE_HOME"), home.path());
+        orvane.setProcessEnvironment(ambiente);
+        orvane.setProcessChannelMode(QProcess::MergedChannels);
+        orvane.setWorkingDirectory(home.path());
+    }
+
     void instalaExtratorPreso(const QString& dropbox, const QString& sinais)
     {
         const QString extrator = home.filePath(QStringLiteral("extrator-preso"));
@@ -259,13 +271,8 @@ TEST_F(PastaPrograma, ImportacaoPeloTerminalNaoMudaAPastaDeTroca)
 TEST_F(PastaPrograma, ImportacaoPeloTerminalSemTela)
 {
     // The program itself, as a scheduled job starts it: no display at all.
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(QLatin1String(v));
-    ambiente.insert(QStringLiteral("ORVANE_HOME"), home.path());
     QProcess orvane;
-    orvane.setProcessEnvironment(ambiente);
-    orvane.setProcessChannelMode(QProcess::MergedChannels);
-    orvane.setWorkingDirectory(home.path());
+    preparaOrvaneSemTela(orvane);
     orvane.start(QStringLiteral(ORVANE_EXECUTAVEL), {QStringLiteral("--importar-dados"), demo});
     ASSERT_TRUE(orvane.waitForFinished(5 * 60 * 1000));
     const QString saida = QString::fromUtf8(orvane.readAll());
@@ -325,13 +332,8 @@ TEST_F(PastaPrograma, SigtermEncerraAImportacaoPeloTerminal)
     ASSERT_TRUE(QFile::copy(apoio::fonte("demo/matriz/pacote/PCTSN000001.arj"), dropbox + "/PCTSN000001.arj"));
     instalaExtratorPreso(dropbox, sinais);
 
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(QLatin1String(v));
-    ambiente.insert(QStringLiteral("ORVANE_HOME"), home.path());
     QProcess orvane;
-    orvane.setProcessEnvironment(ambiente);
-    orvane.setProcessChannelMode(QProcess::MergedChannels);
-    orvane.setWorkingDirectory(home.path());
+    preparaOrvaneSemTela(orvane);
     orvane.start(QStringLiteral(ORVANE_EXECUTAVEL), {QStringLiteral("--importar-pacotes")});
     ASSERT_TRUE(orvane.waitForStarted());
     // Wait for the import to reach the extractor (the database is created first).
