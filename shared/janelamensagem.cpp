@@ -23,12 +23,6 @@ constexpr int kEspaco = 4;
 constexpr int kFaixaBotoes = 41;
 constexpr int kNumKinds = BtDesbloqueio + 1;
 
-QString normalizaQuebras(QString texto)
-{
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return texto;
-}
 constexpr int kLarguraDesbloqueio = 105;
 
 // Fixed width of a button of the row (the unlock button is wider).
@@ -159,7 +153,7 @@ void TfrmMensagem::configura(const QString& texto, TTipoMensagem tipo, TMsgBotoe
     m_tipo = tipo;
     m_botoes = botoes;
     m_ajuda = ajuda;
-    m_rotulo->setText(normalizaQuebras(texto));
+    m_rotulo->setText(NormalizaQuebras(texto));
     if (m_variante == Variante::Orvane)
         setWindowTitle(LegendaTipo(tipo));
     if (tipo == MsSimples) {

@@ -31,12 +31,6 @@ Estado& estado()
     return e;
 }
 
-QString normalizaQuebras(QString texto)
-{
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return texto;
-}
 
 // The result the dialog gives when Enter is pressed on this set.
 int resultadoPadrao(TMsgBotoes b)
@@ -50,7 +44,7 @@ int resultadoPadrao(TMsgBotoes b)
 // Lines written to the terminal in batch mode.
 void escreveTerminal(const TChamadaMensagem& c)
 {
-    QString texto = QLatin1Char('[') + LegendaTipo(c.tipo) + QStringLiteral("] ") + normalizaQuebras(c.texto);
+    QString texto = QLatin1Char('[') + LegendaTipo(c.tipo) + QStringLiteral("] ") + NormalizaQuebras(c.texto);
     for (const QString& l : c.opcoes)
         texto += QStringLiteral("\n  ") + l;
     if (c.tipo == MsListaOpcoes)
@@ -87,6 +81,13 @@ void registra(TChamadaMensagem c)
 }
 
 } // namespace
+
+QString NormalizaQuebras(QString texto)
+{
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return texto;
+}
 
 const TInfoBotao& InfoBotao(TBotoesMensagem b)
 {

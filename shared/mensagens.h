@@ -60,6 +60,9 @@ struct TInfoBotao {
 };
 const TInfoBotao& InfoBotao(TBotoesMensagem b);
 
+// A message's line breaks ("\r\n" and "\r") as "\n".
+QString NormalizaQuebras(QString texto);
+
 // Caption of the window for a type ("Atenção !", ...).
 QString LegendaTipo(TTipoMensagem t);
 

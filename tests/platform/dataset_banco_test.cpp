@@ -164,6 +164,20 @@ TEST(DataSetTabela, ColunasComEspacoECondicaoComParametros)
     EXPECT_FALSE(longo.active());
 }
 
+namespace {
+// Order headers and their items, linked by the order number, both open.
+void abreCabecalhoEItens(Banco& b, DataSet& cab, DataSet& itens)
+{
+    cab.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
+    cab.setIndexFieldNames(QStringLiteral("NUMERO_DO_PEDIDO"));
+    itens.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOG"));
+    itens.setIndexFieldNames(QStringLiteral("ITEM_DO_PEDIDO"));
+    itens.setMaster(&cab, {{QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("NUMERO_DO_PEDIDO")}});
+    cab.open();
+    itens.open();
+}
+} // namespace
+
 TEST(DataSetTabela, MestreDetalheRecarregaItensDoPedido)
 {
     Banco b;
@@ -174,13 +188,7 @@ TEST(DataSetTabela, MestreDetalheRecarregaItensDoPedido)
     b.executa("INSERT INTO VEN_PEDIDOG VALUES (3, '000002', 1, 'outro')");
     b.executa("SET GENERATOR GEN_VEN_PEDIDOG_ID TO 3");
     DataSet cab, itens;
-    cab.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
-    cab.setIndexFieldNames(QStringLiteral("NUMERO_DO_PEDIDO"));
-    itens.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOG"));
-    itens.setIndexFieldNames(QStringLiteral("ITEM_DO_PEDIDO"));
-    itens.setMaster(&cab, {{QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("NUMERO_DO_PEDIDO")}});
-    cab.open();
-    itens.open();
+    abreCabecalhoEItens(b, cab, itens);
     ASSERT_EQ(itens.recordCount(), 2);
     EXPECT_EQ(itens.asString(QStringLiteral("DESCRICAO")), QStringLiteral("primeiro"));
     cab.next();
@@ -205,13 +213,7 @@ TEST(DataSetTabela, MestreGravadoOuMovidoNaoDescartaItemEmDigitacao)
     b.executa("INSERT INTO VEN_PEDIDOG VALUES (1, '000001', 1, 'primeiro')");
     b.executa("SET GENERATOR GEN_VEN_PEDIDOG_ID TO 1");
     DataSet cab, itens;
-    cab.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOC"));
-    cab.setIndexFieldNames(QStringLiteral("NUMERO_DO_PEDIDO"));
-    itens.setTable(b.conexao.get(), QStringLiteral("VEN_PEDIDOG"));
-    itens.setIndexFieldNames(QStringLiteral("ITEM_DO_PEDIDO"));
-    itens.setMaster(&cab, {{QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("NUMERO_DO_PEDIDO")}});
-    cab.open();
-    itens.open();
+    abreCabecalhoEItens(b, cab, itens);
     int recargas = 0;
     QObject::connect(&itens, &DataSet::rowsReset, [&recargas] { ++recargas; });
 
