@@ -43,6 +43,17 @@ static const char16_t kCp1252Alto[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+static void acrescentaCp1252(const char* bytes, qsizetype n, QString* texto)
+{
+    const qsizetype inicio = texto->size();
+    texto->resize(inicio + n);
+    QChar* saida = texto->data() + inicio;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        saida[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252Alto[b - 0x80]) : QChar(b);
+    }
+}
+
 QString decodificaTexto(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -55,12 +66,8 @@ QString decodificaTexto(const QByteArray& bytes)
         QStringDecoder d(QStringConverter::Utf16BE);
         return d(bytes.mid(2));
     }
-    QString texto(bytes.size(), Qt::Uninitialized);
-    QChar* saida = texto.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        saida[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252Alto[b - 0x80]) : QChar(b);
-    }
+    QString texto;
+    acrescentaCp1252(bytes.constData(), bytes.size(), &texto);
     return texto;
 }
 
@@ -80,7 +87,7 @@ QStringList linhasDoTexto(const QString& texto)
     return linhas;
 }
 
-QStringList divideValores(const QString& linha)
+QStringList divideValores(const QString& linha, qsizetype maximo)
 {
     QStringList valores;
     const qsizetype n = linha.size();
@@ -114,7 +121,7 @@ QStringList divideValores(const QString& linha)
             i = ate;
         }
         valores.append(valor);
-        if (i >= n) break;
+        if (i >= n || (maximo > 0 && valores.size() >= maximo)) break;
         ++i;   // the ";"
         if (i == n) {   // a line ending with ";" has an empty last value
             valores.append(QString());
@@ -208,28 +215,36 @@ bool converteValor(const ColunaDestino& coluna, const QString& texto, QVariant* 
     return true;
 }
 
+bool leValores(const QString& linha, int numero, const std::vector<ColunaDestino>& colunas,
+               std::vector<QVariant>* valores, QString* erro)
+{
+    const qsizetype precisa = static_cast<qsizetype>(colunas.size());
+    const QStringList partes = divideValores(linha, precisa);
+    if (partes.size() < precisa) {
+        *erro = QStringLiteral("Linha %1: %2 valores, a tabela precisa de %3").arg(numero).arg(partes.size()).arg(precisa);
+        return false;
+    }
+    valores->assign(colunas.size(), QVariant());
+    for (size_t c = 0; c < colunas.size(); ++c) {
+        QString e;
+        if (!converteValor(colunas[c], partes[static_cast<qsizetype>(c)], &(*valores)[c], &e)) {
+            *erro = QStringLiteral("Linha %1: %2").arg(numero).arg(e);
+            return false;
+        }
+    }
+    return true;
+}
+
 ArquivoLido leLinhas(const QString& texto, const std::vector<ColunaDestino>& colunas)
 {
     ArquivoLido r;
     const QStringList linhas = linhasDoTexto(texto);
     r.linhas.reserve(static_cast<size_t>(linhas.size()));
-    const qsizetype precisa = static_cast<qsizetype>(colunas.size());
     for (qsizetype l = 0; l < linhas.size(); ++l) {
-        const QStringList valores = divideValores(linhas[l]);
-        if (valores.size() < precisa) {
-            r.erro = QStringLiteral("Linha %1: %2 valores, a tabela precisa de %3")
-                         .arg(l + 1).arg(valores.size()).arg(precisa);
+        std::vector<QVariant> linha;
+        if (!leValores(linhas[l], static_cast<int>(l + 1), colunas, &linha, &r.erro)) {
             r.linhas.clear();
             return r;
-        }
-        std::vector<QVariant> linha(colunas.size());
-        for (size_t c = 0; c < colunas.size(); ++c) {
-            QString e;
-            if (!converteValor(colunas[c], valores[static_cast<qsizetype>(c)], &linha[c], &e)) {
-                r.erro = QStringLiteral("Linha %1: %2").arg(l + 1).arg(e);
-                r.linhas.clear();
-                return r;
-            }
         }
         r.linhas.push_back(std::move(linha));
     }
@@ -237,30 +252,130 @@ ArquivoLido leLinhas(const QString& texto, const std::vector<ColunaDestino>& col
     return r;
 }
 
-static bool leBytes(const QString& caminho, QByteArray* bytes, QString* erro)
+namespace {
+constexpr qint64 kBloco = 64 * 1024;
+enum class Codificacao { Cp1252, Utf8, Utf16LE, Utf16BE };
+}
+
+struct LeitorLinhas::Estado {
+    QFile arquivo;
+    bool inicio = true;
+    Codificacao codificacao = Codificacao::Cp1252;
+    QStringDecoder decodificador;
+};
+
+LeitorLinhas::LeitorLinhas(const QString& caminho) : m_estado(new Estado)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (erro) *erro = QStringLiteral("Não foi possível ler %1: %2").arg(caminho, f.errorString());
+    m_estado->arquivo.setFileName(caminho);
+    if (!m_estado->arquivo.open(QIODevice::ReadOnly))
+        m_erro = QStringLiteral("Não foi possível ler %1: %2").arg(caminho, m_estado->arquivo.errorString());
+}
+
+LeitorLinhas::~LeitorLinhas() { delete m_estado; }
+
+// Decodes the next block of the file onto the text not yet handed out. False
+// at the end of the file or on a read failure.
+bool LeitorLinhas::completaBuffer()
+{
+    if (m_fim) return false;
+    QFile& f = m_estado->arquivo;
+    QByteArray bloco = f.read(kBloco);
+    if (bloco.isEmpty()) {
+        if (f.error() != QFileDevice::NoError)
+            m_erro = QStringLiteral("Não foi possível ler %1: %2").arg(f.fileName(), f.errorString());
+        m_fim = true;
         return false;
     }
-    *bytes = f.readAll();
+    if (m_estado->inicio) {
+        m_estado->inicio = false;
+        // A byte-order mark may straddle the first block only in a file of one or two bytes.
+        while (bloco.size() < 3 && !f.atEnd()) bloco += f.read(3 - bloco.size());
+        if (bloco.startsWith("\xEF\xBB\xBF")) {
+            m_estado->codificacao = Codificacao::Utf8;
+            m_estado->decodificador = QStringDecoder(QStringConverter::Utf8);
+            bloco.remove(0, 3);
+        } else if (bloco.startsWith("\xFF\xFE")) {
+            m_estado->codificacao = Codificacao::Utf16LE;
+            m_estado->decodificador = QStringDecoder(QStringConverter::Utf16LE);
+            bloco.remove(0, 2);
+        } else if (bloco.startsWith("\xFE\xFF")) {
+            m_estado->codificacao = Codificacao::Utf16BE;
+            m_estado->decodificador = QStringDecoder(QStringConverter::Utf16BE);
+            bloco.remove(0, 2);
+        }
+    }
+    if (m_pos > 0) {
+        m_texto.remove(0, m_pos);
+        m_pos = 0;
+    }
+    if (m_estado->codificacao == Codificacao::Cp1252)
+        acrescentaCp1252(bloco.constData(), bloco.size(), &m_texto);
+    else
+        m_texto += m_estado->decodificador.decode(bloco);
     return true;
 }
 
-ArquivoLido leArquivo(const QString& caminho, const std::vector<ColunaDestino>& colunas)
+bool LeitorLinhas::proxima(QString* linha)
 {
-    QByteArray bytes;
-    ArquivoLido r;
-    if (!leBytes(caminho, &bytes, &r.erro)) return r;
-    return leLinhas(decodificaTexto(bytes), colunas);
+    if (falhou()) return false;
+    qsizetype procura = m_pos;
+    for (;;) {
+        const qsizetype fim = m_texto.indexOf(QLatin1Char('\n'), procura);
+        if (fim < 0 && m_texto.size() - m_pos > kMaximoCaracteresLinha) {
+            m_erro = QStringLiteral("Linha %1: linha com mais de %2 caracteres")
+                         .arg(m_numero + 1).arg(kMaximoCaracteresLinha);
+            return false;
+        }
+        if (fim < 0) {
+            const qsizetype jaVisto = m_texto.size() - m_pos;
+            if (completaBuffer()) {
+                procura = m_pos + jaVisto;
+                continue;
+            }
+            if (falhou()) return false;
+        }
+        const qsizetype ate = fim < 0 ? m_texto.size() : fim;
+        if (ate - m_pos > kMaximoCaracteresLinha) {
+            m_erro = QStringLiteral("Linha %1: linha com mais de %2 caracteres")
+                         .arg(m_numero + 1).arg(kMaximoCaracteresLinha);
+            return false;
+        }
+        qsizetype corte = ate;
+        if (corte > m_pos && m_texto[corte - 1] == QLatin1Char('\r')) --corte;
+        const qsizetype inicio = m_pos;
+        if (fim < 0 && inicio >= m_texto.size()) return false;   // end of the file
+        m_pos = fim < 0 ? m_texto.size() : fim + 1;
+        if (corte > inicio) {
+            *linha = m_texto.mid(inicio, corte - inicio);
+            ++m_numero;
+            return true;
+        }
+        procura = m_pos;
+    }
+}
+
+LeitorTabela::LeitorTabela(const QString& caminho, const std::vector<ColunaDestino>& colunas)
+    : m_linhas(caminho), m_colunas(colunas)
+{
+}
+
+bool LeitorTabela::proxima(std::vector<QVariant>* valores)
+{
+    if (falhou()) return false;
+    QString linha;
+    if (!m_linhas.proxima(&linha)) {
+        m_erro = m_linhas.erro();
+        return false;
+    }
+    return leValores(linha, m_linhas.numero(), m_colunas, valores, &m_erro);
 }
 
 int contaLinhas(const QString& caminho)
 {
-    QByteArray bytes;
-    if (!leBytes(caminho, &bytes, nullptr)) return -1;
-    return static_cast<int>(linhasDoTexto(decodificaTexto(bytes)).size());
+    LeitorLinhas leitor(caminho);
+    QString linha;
+    while (leitor.proxima(&linha)) {}
+    return leitor.falhou() ? -1 : leitor.numero();
 }
 
 QString soDigitos(const QString& texto)

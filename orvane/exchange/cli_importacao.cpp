@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <exception>
+#include <new>
+
 namespace importacao {
 
 void atualizaTabelasAbertas(TDM_Cupom& dm)
@@ -160,7 +163,16 @@ int executaImportacaoTerminal(int argc, char** argv)
     // in its own folder, as when started by the launcher.
     if (dados) pasta = QFileInfo(pasta).absoluteFilePath();
     QDir::setCurrent(DiretorioAplicacao());
-    return dados ? importarDadosTerminal(pasta) : importarPacotesTerminal();
+    // Whatever goes wrong (memory exhausted included) ends the run with a
+    // message and a failure code, never with an abort.
+    try {
+        return dados ? importarDadosTerminal(pasta) : importarPacotesTerminal();
+    } catch (const std::bad_alloc&) {
+        QTextStream(stderr) << "Importação interrompida: memória insuficiente" << Qt::endl;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "Importação interrompida: " << QString::fromLocal8Bit(e.what()) << Qt::endl;
+    }
+    return 3;
 }
 
 } // namespace importacao

@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
+#include <new>
+
 #include <stdexcept>
 
 namespace importacao {
@@ -41,22 +44,6 @@ const QStringList& tabelasComplementoCliente()
     return t;
 }
 
-// Distinct non-null values of one column of the rows read, in file order.
-QVariantList valoresDistintos(const std::vector<std::vector<QVariant>>& linhas, int coluna)
-{
-    QVariantList lista;
-    QSet<QString> vistos;
-    for (const auto& l : linhas) {
-        const QVariant& v = l[static_cast<size_t>(coluna)];
-        if (v.isNull()) continue;
-        const QString chave = v.toString();
-        if (vistos.contains(chave)) continue;
-        vistos.insert(chave);
-        lista.append(v);
-    }
-    return lista;
-}
-
 int colunaObrigatoria(const std::vector<ColunaDestino>& colunas, const QString& tabela, const QString& nome)
 {
     const int i = indiceColuna(colunas, nome);
@@ -64,29 +51,17 @@ int colunaObrigatoria(const std::vector<ColunaDestino>& colunas, const QString& 
     return i;
 }
 
-// Removes the rows whose key value is in the file, one bound statement per value.
-void apagaPorChave(const Transacao& t, const QString& tabela, const QString& coluna, const QVariantList& valores)
-{
-    QSqlQuery q = t.query();
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(tabela, citaIdentificador(coluna));
-    if (!q.prepare(sql)) falha(q.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant& v : valores) {
-        q.bindValue(0, v);
-        if (!q.exec()) falha(q.lastError().text() + QStringLiteral("\n") + sql);
-    }
-}
+// The code and document of each customer of the file, for the reconciliation.
+struct ClienteDoArquivo {
+    QString codigo;
+    QString cgc;
+};
 
 // Customers: keep those created here (TELEX "N") and move the ones the head
-// office now sends under its own code.
-void reconciliaClientes(const Transacao& t, const std::vector<ColunaDestino>& colunas,
-                        std::vector<std::vector<QVariant>>& linhas)
+// office now sends under its own code. Runs before the first row is inserted.
+void reconciliaClientes(const Transacao& t, const std::vector<ClienteDoArquivo>& clientes)
 {
-    const QString tab = QStringLiteral("CAD_DESTINAT");
-    const int cCodigo = colunaObrigatoria(colunas, tab, QStringLiteral("CODIGO"));
-    const int cCgc = colunaObrigatoria(colunas, tab, QStringLiteral("CGC"));
-    const int cTelex = colunaObrigatoria(colunas, tab, QStringLiteral("TELEX"));
     const QString novo = QStringLiteral("N");
-
     t.executa(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (TELEX <> ?) OR (TELEX IS NULL)"), {novo});
     for (const QString& complemento : tabelasComplementoCliente())
         t.executa(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
@@ -111,15 +86,14 @@ void reconciliaClientes(const Transacao& t, const std::vector<ColunaDestino>& co
         }
     }
 
-    for (auto& linha : linhas) {
-        const QString codigoNovo = linha[static_cast<size_t>(cCodigo)].toString();
-        const QString cgc = linha[static_cast<size_t>(cCgc)].toString();
+    for (const ClienteDoArquivo& cliente : clientes) {
+        const QString& codigoNovo = cliente.codigo;
         // A document whose first six characters hold only zeros (a placeholder
         // CPF/CNPJ, masked or not) never identifies a customer.
-        const QString inicio = soDigitos(cgc.left(6));
+        const QString inicio = soDigitos(cliente.cgc.left(6));
         const bool soZeros = inicio.count(QLatin1Char('0')) == inicio.size();
         if (!locais.empty() && !soZeros) {
-            const QString digitos = soDigitos(cgc);
+            const QString digitos = soDigitos(cliente.cgc);
             for (auto it = locais.begin(); it != locais.end(); ++it) {
                 if (it->digitos != digitos || it->codigo == codigoNovo) continue;
                 const QString antigo = it->codigo;
@@ -141,37 +115,67 @@ void reconciliaClientes(const Transacao& t, const std::vector<ColunaDestino>& co
             t.executa(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE (CODIGO = ?)"), {codigoNovo});
             codigosLocais.remove(codigoNovo);
         }
-        linha[static_cast<size_t>(cTelex)] = QVariant();
     }
 }
 
-void limpaTabela(const Transacao& t, const QString& tabela, const std::vector<ColunaDestino>& colunas,
-                 std::vector<std::vector<QVariant>>& linhas)
-{
-    if (tabela == QLatin1String("CAD_DESTINAT")) {
-        reconciliaClientes(t, colunas, linhas);
-    } else if (tabela == QLatin1String("VEN_TBPRCAB") || tabela == QLatin1String("VEN_TBPRITE")) {
-        // Only the price tables present in the file are replaced.
-        const QString chave = QStringLiteral("CODIGO_DA_TABELA");
-        apagaPorChave(t, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
-    } else if (tabela == QLatin1String("VEN_PEDIDOC") || tabela == QLatin1String("VEN_PEDIDOG")
-               || tabela == QLatin1String("VEN_PEDIDOV")) {
-        // Orders entered here and not yet sent must survive: only the orders
-        // present in the file are replaced.
-        const QString chave = QStringLiteral("NUMERO_DO_PEDIDO");
-        apagaPorChave(t, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
-    } else if (tabelasComplementoCliente().contains(tabela)) {
-        // Complements of customers still local stay with them, unless the
-        // file brings that same customer's complement.
-        t.executa(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
-                                   "WHERE D.CODIGO = %1.CODIGO AND D.TELEX = ?)").arg(tabela),
-                {QStringLiteral("N")});
-        const QString chave = QStringLiteral("CODIGO");
-        apagaPorChave(t, tabela, chave, valoresDistintos(linhas, colunaObrigatoria(colunas, tabela, chave)));
-    } else {
-        t.executa(QStringLiteral("DELETE FROM %1").arg(tabela));
+// How a table is cleared before its rows go in. Tables replaced by key lose
+// the rows of a key the first time the file brings that key, before its first
+// row is inserted: the same result as clearing every key of the file up front,
+// without holding the file in memory.
+class Limpeza {
+public:
+    Limpeza(const Transacao& t, const QString& tabela, const std::vector<ColunaDestino>& colunas)
+    {
+        QString chave;
+        if (tabela == QLatin1String("CAD_DESTINAT")) {
+            // Reconciled beforehand; the rows of the file arrive with TELEX cleared.
+            m_telex = colunaObrigatoria(colunas, tabela, QStringLiteral("TELEX"));
+        } else if (tabela == QLatin1String("VEN_TBPRCAB") || tabela == QLatin1String("VEN_TBPRITE")) {
+            // Only the price tables present in the file are replaced.
+            chave = QStringLiteral("CODIGO_DA_TABELA");
+        } else if (tabela == QLatin1String("VEN_PEDIDOC") || tabela == QLatin1String("VEN_PEDIDOG")
+                   || tabela == QLatin1String("VEN_PEDIDOV")) {
+            // Orders entered here and not yet sent must survive: only the
+            // orders present in the file are replaced.
+            chave = QStringLiteral("NUMERO_DO_PEDIDO");
+        } else if (tabelasComplementoCliente().contains(tabela)) {
+            // Complements of customers still local stay with them, unless the
+            // file brings that same customer's complement.
+            t.executa(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM CAD_DESTINAT D "
+                                       "WHERE D.CODIGO = %1.CODIGO AND D.TELEX = ?)").arg(tabela),
+                      {QStringLiteral("N")});
+            chave = QStringLiteral("CODIGO");
+        } else {
+            t.executa(QStringLiteral("DELETE FROM %1").arg(tabela));
+        }
+        if (!chave.isEmpty()) {
+            m_chave = colunaObrigatoria(colunas, tabela, chave);
+            m_apaga = t.query();
+            const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(tabela, citaIdentificador(chave));
+            if (!m_apaga.prepare(sql)) falha(m_apaga.lastError().text() + QStringLiteral("\n") + sql);
+        }
     }
-}
+
+    // Before the row goes in.
+    void antesDe(std::vector<QVariant>& linha)
+    {
+        if (m_telex >= 0) linha[static_cast<size_t>(m_telex)] = QVariant();
+        if (m_chave < 0) return;
+        const QVariant& v = linha[static_cast<size_t>(m_chave)];
+        if (v.isNull()) return;
+        const QString chave = v.toString();
+        if (m_vistas.contains(chave)) return;
+        m_vistas.insert(chave);
+        m_apaga.bindValue(0, v);
+        if (!m_apaga.exec()) falha(m_apaga.lastError().text());
+    }
+
+private:
+    int m_chave = -1;
+    int m_telex = -1;
+    QSqlQuery m_apaga;
+    QSet<QString> m_vistas;
+};
 
 bool existeGerador(const Transacao& t, const QString& nome)
 {
@@ -302,15 +306,26 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
         const std::vector<ColunaDestino> colunas = colunasDaTabela(tabela, &erro);
         if (colunas.empty()) falha(erro.isEmpty() ? QStringLiteral("Tabela %1 sem colunas").arg(tabela) : erro);
 
-        ArquivoLido lido = leArquivo(arquivo.arquivo, colunas);
-        if (!lido.ok) falha(lido.erro);
-
         // Clearing, reconciliation and inserts of one table stand or fall
         // together: only the explicit commit below writes them; any other way
         // out of this scope leaves the table as it was. Inside a caller's own
         // unit of work the table becomes a savepoint of it.
         Transacao t(m_conexao);
-        limpaTabela(t, tabela, colunas, lido.linhas);
+        if (tabela == QLatin1String("CAD_DESTINAT")) {
+            // The reconciliation needs every customer's code and document before
+            // the first row goes in: a first reading keeps only those.
+            const int cCodigo = colunaObrigatoria(colunas, tabela, QStringLiteral("CODIGO"));
+            const int cCgc = colunaObrigatoria(colunas, tabela, QStringLiteral("CGC"));
+            std::vector<ClienteDoArquivo> clientes;
+            LeitorTabela leitor(arquivo.arquivo, colunas);
+            std::vector<QVariant> linha;
+            while (leitor.proxima(&linha))
+                clientes.push_back({linha[static_cast<size_t>(cCodigo)].toString(),
+                                    linha[static_cast<size_t>(cCgc)].toString()});
+            if (leitor.falhou()) falha(leitor.erro());
+            reconciliaClientes(t, clientes);
+        }
+        Limpeza limpeza(t, tabela, colunas);
 
         QStringList nomes, marcas;
         const QString gerador = QStringLiteral("GEN_%1_ID").arg(tabela);
@@ -331,16 +346,23 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
         QSqlQuery ins = t.query();   // prepared inside the transaction, so it runs in it
         if (!ins.prepare(sql)) falha(ins.lastError().text() + QStringLiteral("\n") + sql);
 
-        const int total = static_cast<int>(lido.linhas.size());
-        if (m_saida) m_saida->progressoLinhas(0, total);
-        for (int l = 0; l < total; ++l) {
-            const auto& linha = lido.linhas[static_cast<size_t>(l)];
+        // Rows are read and inserted one at a time: memory does not grow with the file.
+        const int previstas = qMax(arquivo.registros, 0);
+        if (m_saida) m_saida->progressoLinhas(0, previstas);
+        LeitorTabela leitor(arquivo.arquivo, colunas);
+        std::vector<QVariant> linha;
+        int total = 0;
+        while (leitor.proxima(&linha)) {
+            limpeza.antesDe(linha);
             for (size_t k = 0; k < usadas.size(); ++k)
                 ins.bindValue(static_cast<int>(k), linha[usadas[k]]);
             if (!ins.exec())
-                falha(QStringLiteral("Linha %1: %2").arg(l + 1).arg(ins.lastError().text()));
-            if (m_saida && ((l + 1) % 200 == 0 || l + 1 == total)) m_saida->progressoLinhas(l + 1, total);
+                falha(QStringLiteral("Linha %1: %2").arg(leitor.numero()).arg(ins.lastError().text()));
+            ++total;
+            if (m_saida && total % 200 == 0) m_saida->progressoLinhas(total, qMax(previstas, total));
         }
+        if (leitor.falhou()) falha(leitor.erro());
+        if (m_saida) m_saida->progressoLinhas(total, qMax(previstas, total));
         ins.finish();
         t.commit();
         r.situacao = ResultadoTabela::Importada;
@@ -348,6 +370,9 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
     } catch (const ErroDataSet& e) {
         r.situacao = ResultadoTabela::Falhou;
         r.erro = e.texto();
+    } catch (const std::bad_alloc&) {
+        r.situacao = ResultadoTabela::Falhou;
+        r.erro = QStringLiteral("Memória insuficiente para importar a tabela %1").arg(tabela);
     } catch (const std::exception& e) {
         r.situacao = ResultadoTabela::Falhou;
         r.erro = QString::fromLocal8Bit(e.what());
@@ -355,30 +380,58 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
     return r;
 }
 
-void Importador::registraErro(const QString& tabela, const QString& erro)
+const QStringList& tabelasLigadasAosClientes()
+{
+    static const QStringList t = {
+        QStringLiteral("CAD_DESTINAT"), QStringLiteral("CAD_DESTAUT"), QStringLiteral("CAD_DESTINFO"),
+        QStringLiteral("CAD_DESTMSG"),  QStringLiteral("CAD_DESTOBS"), QStringLiteral("CAD_END_COB"),
+        QStringLiteral("CAD_FICHACLI"), QStringLiteral("CHE_CHEQUEC"), QStringLiteral("CHE_CHEQUEI"),
+        QStringLiteral("REC_DUPLIC"),
+    };
+    return t;
+}
+
+std::vector<std::vector<ArquivoEncontrado>> unidadesDeImportacao(const std::vector<ArquivoEncontrado>& arquivos)
+{
+    std::vector<ArquivoEncontrado> ordem;
+    for (const ArquivoEncontrado& a : arquivos)
+        if (a.importar) ordem.push_back(a);
+    std::stable_sort(ordem.begin(), ordem.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    const bool comClientes = std::any_of(ordem.begin(), ordem.end(), [](const ArquivoEncontrado& a) {
+        return a.tabela == QLatin1String("CAD_DESTINAT");
+    });
+    std::vector<std::vector<ArquivoEncontrado>> unidades;
+    std::vector<ArquivoEncontrado> familia;
+    for (const ArquivoEncontrado& a : ordem)
+        if (comClientes && tabelasLigadasAosClientes().contains(a.tabela)) familia.push_back(a);
+    for (const ArquivoEncontrado& a : ordem) {
+        if (comClientes && tabelasLigadasAosClientes().contains(a.tabela)) {
+            if (a.tabela == QLatin1String("CAD_DESTINAT")) unidades.push_back(familia);
+            continue;
+        }
+        unidades.push_back({a});
+    }
+    return unidades;
+}
+
+void Importador::registraErro(const QString& tabela, const QString& erro, const QStringList& junto)
 {
     if (!m_saida) return;
     m_saida->textoColorido({QStringLiteral("Erro:"), QStringLiteral("Arquivo %1 contem erros").arg(tabela)},
                            {corErro(), corPadrao()});
     m_saida->textoColorido({erro.simplified()}, {corErro()});
     m_saida->textoColorido({QStringLiteral("A tabela %1 ficou como estava.").arg(tabela)}, {corPadrao()});
+    if (!junto.isEmpty())
+        m_saida->textoColorido({QStringLiteral("Importadas com ela, também ficaram como estavam: %1.")
+                                    .arg(junto.join(QStringLiteral(", ")))},
+                               {corPadrao()});
     m_saida->linha();
 }
 
-ResumoImportacao Importador::importa(const std::vector<ArquivoEncontrado>& arquivos, const QString& titulo,
-                                     const QString& tituloFim)
+void Importador::importaUnidade(const std::vector<ArquivoEncontrado>& unidade, ResumoImportacao& resumo)
 {
-    ResumoImportacao resumo;
-    const QDateTime inicio = QDateTime::currentDateTime();
-    if (m_saida) m_saida->cabecalho(titulo);
-    std::vector<ArquivoEncontrado> ordem = arquivos;
-    std::sort(ordem.begin(), ordem.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-    const int total = static_cast<int>(ordem.size());
-    int feitos = 0;
-    if (m_saida) m_saida->progressoTabelas(0, total);
-    for (const ArquivoEncontrado& a : ordem) {
-        if (m_abortar && m_abortar()) { resumo.abortada = true; break; }
-        if (!a.importar) { ++feitos; continue; }
+    if (unidade.size() == 1) {
+        const ArquivoEncontrado& a = unidade.front();
         QElapsedTimer relogio;
         relogio.start();
         const ResultadoTabela r = importaTabela(a);
@@ -396,7 +449,70 @@ ResumoImportacao Importador::importa(const std::vector<ArquivoEncontrado>& arqui
             registraErro(a.tabela, r.erro);
             break;
         }
-        ++feitos;
+        return;
+    }
+    // Tables that change each other's rows (the customer reconciliation clears
+    // receivables, cheques and complements that the files after it refill)
+    // commit together or not at all. Their lines are logged once committed.
+    QStringList linhas;
+    int importadas = 0, ignoradas = 0;
+    QString tabelaComErro, erro;
+    try {
+        Transacao t(m_conexao);
+        for (const ArquivoEncontrado& a : unidade) {
+            QElapsedTimer relogio;
+            relogio.start();
+            const ResultadoTabela r = importaTabela(a);
+            if (r.situacao == ResultadoTabela::Falhou) {
+                tabelaComErro = a.tabela;
+                erro = r.erro;
+                break;
+            }
+            if (r.situacao == ResultadoTabela::Ignorada) {
+                ++ignoradas;
+                continue;
+            }
+            ++importadas;
+            linhas.append(linhaImportado(a.tabela, r.linhas, relogio.elapsed()));
+        }
+        if (tabelaComErro.isEmpty()) t.commit();
+    } catch (const ErroDataSet& e) {
+        tabelaComErro = tabelaComErro.isEmpty() ? unidade.back().tabela : tabelaComErro;
+        erro = e.texto();
+    } catch (const std::exception& e) {
+        tabelaComErro = tabelaComErro.isEmpty() ? unidade.back().tabela : tabelaComErro;
+        erro = QString::fromLocal8Bit(e.what());
+    }
+    if (tabelaComErro.isEmpty()) {
+        resumo.importadas += importadas;
+        resumo.ignoradas += ignoradas;
+        if (m_saida)
+            for (const QString& l : std::as_const(linhas)) m_saida->textoSimples(l);
+        return;
+    }
+    QStringList junto;
+    for (const ArquivoEncontrado& a : unidade)
+        if (a.tabela != tabelaComErro) junto.append(a.tabela);
+    ++resumo.falhas;
+    resumo.tabelasComErro.append(tabelaComErro);
+    resumo.naoImportadas += junto;
+    registraErro(tabelaComErro, erro, junto);
+}
+
+ResumoImportacao Importador::importa(const std::vector<ArquivoEncontrado>& arquivos, const QString& titulo,
+                                     const QString& tituloFim)
+{
+    ResumoImportacao resumo;
+    const QDateTime inicio = QDateTime::currentDateTime();
+    if (m_saida) m_saida->cabecalho(titulo);
+    const int total = static_cast<int>(arquivos.size());
+    int feitos = total - static_cast<int>(std::count_if(arquivos.begin(), arquivos.end(),
+                                                         [](const ArquivoEncontrado& a) { return a.importar; }));
+    if (m_saida) m_saida->progressoTabelas(feitos, total);
+    for (const auto& unidade : unidadesDeImportacao(arquivos)) {
+        if (m_abortar && m_abortar()) { resumo.abortada = true; break; }
+        importaUnidade(unidade, resumo);
+        feitos += static_cast<int>(unidade.size());
         if (m_saida) m_saida->progressoTabelas(feitos, total);
         if (m_abortar && m_abortar()) { resumo.abortada = true; break; }
     }

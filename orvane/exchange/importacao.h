@@ -75,7 +75,16 @@ struct ResumoImportacao {
     int falhas = 0;
     bool abortada = false;
     QStringList tabelasComErro;
+    // Tables left as they were because a table imported together with them failed.
+    QStringList naoImportadas;
 };
+
+// Tables whose rows the customer import changes: when CAD_DESTINAT is imported
+// they are imported with it as one unit of work, in sequence order, at its place.
+const QStringList& tabelasLigadasAosClientes();
+// The order in which the rows marked importar are imported: one unit per table,
+// except the tables tied to the customers, which form one unit.
+std::vector<std::vector<ArquivoEncontrado>> unidadesDeImportacao(const std::vector<ArquivoEncontrado>& arquivos);
 
 class Importador {
 public:
@@ -91,8 +100,10 @@ public:
     // inserts are committed together or not at all.
     ResultadoTabela importaTabela(const ArquivoEncontrado& arquivo);
 
-    // Every listed row with importar set, in sequence order, with the log of
-    // a whole import: header, one line per table, refresh, footer.
+    // Every listed row with importar set, in sequence order (the tables tied to
+    // the customers together, at the place of CAD_DESTINAT), with the log of a
+    // whole import: header, one line per table, refresh, footer. A table that
+    // fails is left as it was, and so are the tables of its unit.
     ResumoImportacao importa(const std::vector<ArquivoEncontrado>& arquivos, const QString& titulo,
                              const QString& tituloFim);
 
@@ -100,7 +111,8 @@ public:
     std::vector<ColunaDestino> colunasDaTabela(const QString& tabela, QString* erro) const;
 
 private:
-    void registraErro(const QString& tabela, const QString& erro);
+    void registraErro(const QString& tabela, const QString& erro, const QStringList& junto = {});
+    void importaUnidade(const std::vector<ArquivoEncontrado>& unidade, ResumoImportacao& resumo);
 
     FbConexao& m_conexao;
     SaidaImportacao* m_saida = nullptr;

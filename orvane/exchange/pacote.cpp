@@ -200,9 +200,12 @@ ResumoPacotes ImportadorPacotes::executa(const QString& pasta, const QString& pr
                                                         QStringLiteral("Importação do Pacote ") + pacote,
                                                         QStringLiteral("Importação Concluída !"));
         resumo.tabelasComErro += r.falhas;
+        // Only this package's table files go; acknowledgement and send files
+        // stay. A package that failed is unpacked again on the next run.
+        for (const QString& nome : ext.arquivos) QFile::remove(QDir(pasta).filePath(nome));
         if (r.falhas > 0) {
-            // The package stays as it came, with its table files, and is
-            // imported again next time; later packages wait for it.
+            // The package stays as it came and is imported again next time;
+            // later packages wait for it.
             resumo.pacoteMantido = pacote;
             resumo.tabelasMantidas = r.tabelasComErro;
             if (m_saida) {
@@ -223,8 +226,6 @@ ResumoPacotes ImportadorPacotes::executa(const QString& pasta, const QString& pr
             }
             break;
         }
-        // Only this package's table files go; acknowledgement and send files stay.
-        for (const QString& nome : ext.arquivos) QFile::remove(QDir(pasta).filePath(nome));
         if (r.abortada) {
             resumo.abortada = true;
             rotulo(QStringLiteral("Importação Cancelada !"));

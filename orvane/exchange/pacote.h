@@ -3,8 +3,9 @@
 // Head-office packages of the shared-folder mode ("PCTSN*.arj"): unpacked by
 // an external extractor into a scratch folder, their table files moved into
 // the import folder, loaded, removed again, and the package renamed
-// "IMPORTADO_" + its name. A package in which a table failed keeps its name
-// and its table files, so that the next run imports it again.
+// "IMPORTADO_" + its name. A package in which a table failed keeps its name,
+// so that the next run unpacks and imports it again; its table files are
+// removed all the same, so that no import of the folder takes them alone.
 
 #include "importacao.h"
 
@@ -46,8 +47,8 @@ struct ResumoPacotes {
     int importados = 0;        // loaded and renamed
     int falhasExtracao = 0;
     int tabelasComErro = 0;
-    // Package in which a table failed: kept under its name with its table
-    // files, and the run stopped there so that later packages never land
+    // Package in which a table failed: kept under its name (its table files
+    // removed), and the run stopped there so that later packages never land
     // before it (each package replaces whole tables, in order).
     QString pacoteMantido;
     QStringList tabelasMantidas;

@@ -160,7 +160,7 @@ TEST_F(Pacotes, AbortarDeixaOPacoteSemPrefixoParaAProximaVez)
     EXPECT_EQ(arquivosDaPasta(), (QStringList{"LOG000001.txt", "PCTNS000007.txt", "PCTSN000001.arj"}));
 }
 
-TEST_F(Pacotes, PacoteComTabelaComErroFicaComSeusArquivosEImportaNaProximaVez)
+TEST_F(Pacotes, PacoteComTabelaComErroFicaSemSeusArquivosEImportaNaProximaVez)
 {
     // The first package has a broken colour table; the second must wait for it.
     empacota("PCTSN000001.arj", {{"EST_MARCAS", "001;AURORA\n"}, {"EST_CORES", "0001;PRETO\n0002\n"}});
@@ -174,8 +174,9 @@ TEST_F(Pacotes, PacoteComTabelaComErroFicaComSeusArquivosEImportaNaProximaVez)
     EXPECT_EQ(r.tabelasComErro, 1);
     EXPECT_EQ(r.pacoteMantido, QStringLiteral("PCTSN000001.arj"));
     EXPECT_EQ(r.tabelasMantidas, QStringList{"EST_CORES"});
-    EXPECT_EQ(arquivosDaPasta(), (QStringList{"EST_CORES.txt", "EST_MARCAS.txt", "LOG000001.txt", "PCTNS000007.txt",
-                                              "PCTSN000001.arj", "PCTSN000002.arj"}));
+    // The package stays for the next run; its unpacked files do not linger where
+    // an import of the folder would take them alone.
+    EXPECT_EQ(arquivosDaPasta(), (QStringList{"LOG000001.txt", "PCTNS000007.txt", "PCTSN000001.arj", "PCTSN000002.arj"}));
     EXPECT_TRUE(saida.linhas.contains(QStringLiteral("Erro: Arquivo EST_CORES contem erros")));
     EXPECT_TRUE(saida.linhas.contains(
         QStringLiteral("Erro: Pacote PCTSN000001.arj mantido para nova importação; tabelas com erro: EST_CORES")));
