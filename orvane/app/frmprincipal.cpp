@@ -9,6 +9,7 @@
 #include "dataset.h"
 #include "dm_cupom.h"
 #include "formmodal.h"
+#include "frmcidades.h"
 #include "frmimportadados.h"
 #include "frmparametros.h"
 #include "funcoes.h"
@@ -107,6 +108,7 @@ TfrmPrincipal::TfrmPrincipal(TDM_Cupom& dm, QWidget* parent) : QMainWindow(paren
     montaFaixa();
     montaStatus();
     registraJanela(kParametros, [this]() -> QWidget* { return new TfrmParametros(m_dm); });
+    registraJanela(kCidades, [this]() -> QWidget* { return new TfrmCidades(m_dm); });
     defineImportador([this](const QString& forma) { AbreImportador(m_dm, forma, this); });
     atualizaJanelas();
     resize(1100, 720);
