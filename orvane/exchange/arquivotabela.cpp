@@ -321,7 +321,8 @@ bool LeitorLinhas::proxima(QString* linha)
     qsizetype procura = m_pos;
     for (;;) {
         const qsizetype fim = m_texto.indexOf(QLatin1Char('\n'), procura);
-        if (fim < 0 && m_texto.size() - m_pos > kMaximoCaracteresLinha) {
+        // One character more may still be the carriage return of the longest line.
+        if (fim < 0 && m_texto.size() - m_pos > kMaximoCaracteresLinha + 1) {
             m_erro = QStringLiteral("Linha %1: linha com mais de %2 caracteres")
                          .arg(m_numero + 1).arg(kMaximoCaracteresLinha);
             return false;
@@ -335,13 +336,13 @@ bool LeitorLinhas::proxima(QString* linha)
             if (falhou()) return false;
         }
         const qsizetype ate = fim < 0 ? m_texto.size() : fim;
-        if (ate - m_pos > kMaximoCaracteresLinha) {
+        qsizetype corte = ate;
+        if (corte > m_pos && m_texto[corte - 1] == QLatin1Char('\r')) --corte;
+        if (corte - m_pos > kMaximoCaracteresLinha) {
             m_erro = QStringLiteral("Linha %1: linha com mais de %2 caracteres")
                          .arg(m_numero + 1).arg(kMaximoCaracteresLinha);
             return false;
         }
-        qsizetype corte = ate;
-        if (corte > m_pos && m_texto[corte - 1] == QLatin1Char('\r')) --corte;
         const qsizetype inicio = m_pos;
         if (fim < 0 && inicio >= m_texto.size()) return false;   // end of the file
         m_pos = fim < 0 ? m_texto.size() : fim + 1;
