@@ -7,6 +7,7 @@
 #include "log.h"
 #include "modelo.h"
 #include "nfe_leitor.h"
+#include "preenche_item.h"
 #include "referencias.h"
 #include "textos_carga.h"
 #include "transacao.h"
@@ -136,6 +137,7 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     if (docs.empty() || docs.front().det.empty())
         throw ErroCarga(kSemItens);
     const nfe::Documento& d = docs.front();
+    m_nota.FEmitenteSimples = d.emit.CRT == 1 || d.emit.CRT == 2;
 
     const QString chave = d.chave();
     if (!chave.isEmpty()) {
@@ -707,97 +709,22 @@ void CarregadorNFe::resolveItens(const nfe::Documento& d)
 void CarregadorNFe::resolveItem(const nfe::Documento& d, const nfe::Det& det)
 {
     DataSet& ei = m_nota.buffer(NotaTrabalho::NotaEI);
-    const QString cliente = m_refs.codigoCliente();
-    const bool fator1 = cliente == QLatin1String("0319");
     const QString cProd = det.prod.cProd;
     const QString emitente = m_nota.FEmitente ? m_nota.FEmitente->valor(QStringLiteral("Codigo")).toString() : QString();
 
-    auto regraCliente = [&]() {
-        if (cliente == QLatin1String("0059")) {
-            for (const char* c : {"PIS_CST", "COFINS_CST"})
-                ei.setValue(QString::fromLatin1(c), QStringLiteral("70"));
-            for (const char* c : {"PIS_CST_Aux", "COFINS_CST_Aux"})
-                ei.setValue(QString::fromLatin1(c), QStringLiteral("C"));
-            for (const char* c : {"PIS_Aliquota", "PIS_BC", "PIS_Valor", "COFINS_Aliquota", "COFINS_BC", "COFINS_Valor"})
-                ei.setValue(QString::fromLatin1(c), 0.0);
-        } else {
-            for (const char* c : {"PIS_CST", "COFINS_CST", "PIS_CST_Aux", "COFINS_CST_Aux"})
-                ei.setValue(QString::fromLatin1(c), QString());
-        }
-    };
-    auto item = [&](int linha, const char* col) { return m_refs.valorItem(linha, QString::fromLatin1(col)); };
-    auto saidaIcms = [&](int linha) {
-        m_nota.FVSD_I_TX_ICMS_SAIDA = linha >= 0 ? f(item(linha, "Aliquota_de_ICMS").toDouble()) : 0.0;
-        m_nota.FVSD_I_RD_ICMS_SAIDA = linha >= 0 ? f(item(linha, "Aliquota_Reduzida_BCICMS").toDouble()) : 0.0;
-    };
-
+    PreencheItem preenche(m_nota, m_refs);
     auto preencheDoRegistro = [&](const TClasseBase& p, int linha) {
-        Valor v(&p);
-        const QString cod = v.t("Codigo_do_Item");
-        ei.setValue(QStringLiteral("Codigo_Fornecedor"), v("Codigo_Fornecedor"));
-        ei.setValue(QStringLiteral("Codigo_do_Item"), cod);
-        ei.setValue(QStringLiteral("Tipo_do_Item"), item(linha, "Tipo_do_Item"));
-        ei.setValue(QStringLiteral("Descricao_do_Item"), v("Descricao_do_Item"));
-        ei.setValue(QStringLiteral("Codigo_da_Cor_Tecido"), item(linha, "Codigo_da_Cor_Tecido"));
-        ei.setValue(QStringLiteral("Descricao_da_Cor_Tecido"), item(linha, "Descricao_da_Cor_Tecido"));
-        ei.setValue(QStringLiteral("Tamanho"), item(linha, "DTamanho"));
-        ei.setValue(QStringLiteral("Unidade_Fiscal"), item(linha, "Unidade_Fiscal"));
-        ei.setValue(QStringLiteral("Fator_de_Conversao"), fator1 ? 1.0 : f(v("Fator_de_Conversao").toDouble()));
-        ei.setValue(QStringLiteral("Unidade_Interna"), item(linha, "Unidade_Interna"));
-        ei.setValue(QStringLiteral("Unidade_Entrada"), v("Unidade_Entrada"));
-        ei.setValue(QStringLiteral("NCM"), item(linha, "NCM"));
-        ei.setValue(QStringLiteral("Edita_Descricao_do_Item"), m_refs.editaDescricao(cod));
-        ei.setValue(QStringLiteral("IPI_CST"), v("IPI_CST"));
-        ei.setValue(QStringLiteral("Aliquota_de_IPI"), f(v("Aliquota_de_IPI").toDouble()));
-        ei.setValue(QStringLiteral("PIS_CST"), v("PIS_CST"));
-        ei.setValue(QStringLiteral("PIS_Aliquota"), f(v("PIS_Aliquota").toDouble()));
-        ei.setValue(QStringLiteral("COFINS_CST"), v("COFINS_CST"));
-        ei.setValue(QStringLiteral("COFINS_Aliquota"), f(v("COFINS_Aliquota").toDouble()));
-        ei.setValue(QStringLiteral("PIS_CST_Aux"), classeCSTPisCofins(v.t("PIS_CST")));
-        ei.setValue(QStringLiteral("COFINS_CST_Aux"), classeCSTPisCofins(v.t("COFINS_CST")));
-        ei.setValue(QStringLiteral("Tributacao_de_IPI"), v("Tributacao_de_IPI"));
-        ei.setValue(QStringLiteral("Tributacao_de_ICMS"), v("Tributacao_de_ICMS"));
-        ei.setValue(QStringLiteral("Tipo_Tributacao"),
-                    ei.asString(QStringLiteral("Tipo_Tributacao")).left(1) + v.t("Tipo_Tributacao").mid(1, 2));
-        ei.setValue(QStringLiteral("CSOSN"), v("CSOSN"));
-        ei.setValue(QStringLiteral("CFO"), v("CFO"));
-        ei.setValue(QStringLiteral("ICMS_UF_ORIGEM"), f(v("ICMS_UF_ORIGEM").toDouble()));
-        ei.setValue(QStringLiteral("Referencia"), item(linha, "Referencia"));
-        ei.setValue(QStringLiteral("CD_Barras_Item_CAD"), item(linha, "Codigo_de_Barras"));
-        saidaIcms(linha);
+        preenche.doRegistro(p, linha);
+        ei.setValue(QStringLiteral("IPI_CST"), p.valor(QStringLiteral("IPI_CST")));
+        ei.setValue(QStringLiteral("Aliquota_de_IPI"), f(p.valor(QStringLiteral("Aliquota_de_IPI")).toDouble()));
+        ei.setValue(QStringLiteral("Tipo_Tributacao"), ei.asString(QStringLiteral("Tipo_Tributacao")).left(1)
+                                                           + p.valor(QStringLiteral("Tipo_Tributacao")).toString().mid(1, 2));
     };
     auto preencheDoCadastro = [&](int linha) {
-        const QString cod = item(linha, "Codigo_do_Item").toString();
-        ei.setValue(QStringLiteral("Tipo_do_Item"), item(linha, "Tipo_do_Item"));
-        ei.setValue(QStringLiteral("Codigo_do_Item"), cod);
-        ei.setValue(QStringLiteral("Descricao_do_Item"), item(linha, "Descricao_do_Item"));
-        ei.setValue(QStringLiteral("Codigo_da_Cor_Tecido"), item(linha, "Codigo_da_Cor_Tecido"));
-        ei.setValue(QStringLiteral("Descricao_da_Cor_Tecido"), item(linha, "Descricao_da_Cor_Tecido"));
-        ei.setValue(QStringLiteral("Tamanho"), item(linha, "DTamanho"));
-        ei.setValue(QStringLiteral("Unidade_Fiscal"), item(linha, "Unidade_Fiscal"));
-        ei.setValue(QStringLiteral("Fator_de_Conversao"), fator1 ? 1.0 : f(item(linha, "Fator_de_Conversao").toDouble()));
-        ei.setValue(QStringLiteral("Unidade_Interna"), item(linha, "Unidade_Interna"));
-        ei.setValue(QStringLiteral("Unidade_Entrada"), item(linha, "Unidade_Entrada"));
-        ei.setValue(QStringLiteral("NCM"), item(linha, "NCM"));
-        ei.setValue(QStringLiteral("Edita_Descricao_do_Item"), m_refs.editaDescricao(cod));
-        ei.setValue(QStringLiteral("Codigo_Fornecedor"), cProd);
-        ei.setValue(QStringLiteral("CSOSN"), item(linha, "CSOSN"));
-        regraCliente();
-        saidaIcms(linha);
-        ei.setValue(QStringLiteral("Referencia"), item(linha, "Referencia"));
-        ei.setValue(QStringLiteral("CD_Barras_Item_CAD"), item(linha, "Codigo_de_Barras"));
+        preenche.doCadastro(linha, cProd);
+        preenche.regraCliente();
     };
-    auto limpa = [&]() {
-        for (const char* c : {"Tipo_do_Item", "Codigo_do_Item", "Descricao_do_Item", "Codigo_da_Cor_Tecido",
-                              "Descricao_da_Cor_Tecido", "Tamanho", "Unidade_Fiscal", "Unidade_Interna",
-                              "Unidade_Entrada", "NCM", "Edita_Descricao_do_Item", "Referencia"})
-            ei.setValue(QString::fromLatin1(c), QString());
-        ei.setValue(QStringLiteral("Fator_de_Conversao"), 0.0);
-        ei.setValue(QStringLiteral("Codigo_Fornecedor"), cProd);
-        ei.setValue(QStringLiteral("CFO"), converte(det.prod.CFOP, d));
-        regraCliente();
-        saidaIcms(-1);
-    };
+    auto limpa = [&]() { preenche.limpa(cProd, converte(det.prod.CFOP, d)); };
     // The supplier-product register is keyed by emitter and product code:
     // the emitter's own record wins; only an emitter without a record of
     // that code falls back to the product code alone.

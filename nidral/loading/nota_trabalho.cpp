@@ -120,6 +120,7 @@ void NotaTrabalho::recria()
     }
     FEmitente.reset();
     FTemST = false;
+    FEmitenteSimples = false;
     Info_Adicional.clear();
     Informa_Rateio = QStringLiteral("2");
     FVSD_I_TX_ICMS_SAIDA = 0;

@@ -72,6 +72,8 @@ public:
     // State that travels with the note.
     std::unique_ptr<TClasseBase> FEmitente;   // the emitter's CAD_DESTINAT record, when registered
     bool FTemST = false;
+    // The emitter is in the Simples Nacional (emit/CRT 1 or 2).
+    bool FEmitenteSimples = false;
     QString FRegimeTributario;
     QString Info_Adicional;
     QString Informa_Rateio = QStringLiteral("2");

@@ -41,14 +41,15 @@ bool ativo(const QString& inativo) { return inativo.trimmed() != QLatin1String("
 
 } // namespace
 
-ReferenciasCarga::ReferenciasCarga(TDM_BDE& dm)
+ReferenciasCarga::ReferenciasCarga(TDM_BDE& dm, bool carregar)
     : m_dm(dm)
 {
     for (int i = 0; i < TotalTabelas; ++i) {
         const TTabelas t = tabelaDe(Tabela(i));
         m_ctrl[i] = std::make_unique<TBaseController>(std::make_unique<TDaoBDE>(m_dm, DiretorioDaTabela(t), t));
     }
-    atualiza();
+    if (carregar)
+        atualiza();
 }
 
 ReferenciasCarga::~ReferenciasCarga() = default;
@@ -61,12 +62,23 @@ void ReferenciasCarga::atualiza()
 {
     for (Tabela t : {Empresas, Itens, ItensBarras, ItensCom, TiposLancamento})
         dao(t).BuscaValores(kTodas, kNenhum, true);
+    leCodigoCliente();
+    indexa();
+}
+
+void ReferenciasCarga::carrega(Tabela t)
+{
+    dao(t).BuscaValores(kTodas, kNenhum, true);
+    indexa();
+}
+
+void ReferenciasCarga::leCodigoCliente()
+{
     // The installation's row; a back office without the table has no client code.
     m_cliente.clear();
     QSqlQuery q(m_dm.conexao().db());
     if (q.exec(QStringLiteral("select * from CAD_SYSTABLE")) && q.next())
         m_cliente = q.value(QStringLiteral("Codigo do Cliente")).toString().trimmed();
-    indexa();
 }
 
 std::unique_ptr<TClasseBase> ReferenciasCarga::busca(Tabela t, const QStringList& campos,
@@ -123,6 +135,31 @@ void ReferenciasCarga::indexa()
             if (!cod.isEmpty() && !m_editaDescricao.contains(cod))
                 m_editaDescricao.insert(cod, cm.valueAt(l, mEd).toString());
         }
+}
+
+ReferenciasCarga::Empresa ReferenciasCarga::empresa(const QString& codigo) const
+{
+    Empresa e;
+    if (codigo.trimmed().isEmpty())
+        return e;
+    DataSet& em = const_cast<ReferenciasCarga*>(this)->buffer(Empresas);
+    const int cCod = em.fieldIndex(QStringLiteral("Codigo_da_Empresa"));
+    int l = -1;
+    for (int i = 0, n = em.recordCount(); cCod >= 0 && i < n && l < 0; ++i)
+        if (em.valueAt(i, cCod).toString().trimmed() == codigo.trimmed())
+            l = i;
+    if (l < 0)
+        return e;
+    auto v = [&](const char* c) {
+        const int i = em.fieldIndex(QString::fromLatin1(c));
+        return i < 0 ? QString() : em.valueAt(l, i).toString().trimmed();
+    };
+    e.existe = true;
+    e.nome = v("Nome_Fantasia_Empresa");
+    e.tipo = v("Tipo_da_Empresa");
+    e.regime = v("Tributacao_Regime");
+    e.uf = v("UF_Empresa");
+    return e;
 }
 
 std::optional<QString> ReferenciasCarga::atividadeEmpresa(const QString& codigo) const

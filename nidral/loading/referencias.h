@@ -31,13 +31,20 @@ public:
         TotalTabelas
     };
 
-    explicit ReferenciasCarga(TDM_BDE& dm);
+    // With carregar, the buffers and the client code are read at once;
+    // without, they stay empty until atualiza() or carrega().
+    explicit ReferenciasCarga(TDM_BDE& dm, bool carregar = true);
     ~ReferenciasCarga();
     ReferenciasCarga(const ReferenciasCarga&) = delete;
     ReferenciasCarga& operator=(const ReferenciasCarga&) = delete;
 
     // Reloads the buffers and the client code, and rebuilds the indexes.
     void atualiza();
+    // Replaces one buffer's rows by every row of its table and rebuilds the
+    // indexes (the screen's refresh, step by step).
+    void carrega(Tabela t);
+    // Reads the installation's client code again.
+    void leCodigoCliente();
 
     DataSet& buffer(Tabela t);
     // The back-office connection the searches run on.
@@ -51,6 +58,13 @@ public:
     const QString& codigoCliente() const { return m_cliente; }
     void defineCodigoCliente(const QString& c) { m_cliente = c; }
 
+    // A company of the buffer: name, Tipo_da_Empresa, Tributacao_Regime and
+    // state; all empty (existe false) when the code is not there.
+    struct Empresa {
+        bool existe = false;
+        QString nome, tipo, regime, uf;
+    };
+    Empresa empresa(const QString& codigo) const;
     // The company's Atividade, or nothing when the code is empty or unknown.
     std::optional<QString> atividadeEmpresa(const QString& codigo) const;
 

@@ -333,7 +333,7 @@ void preencheDemo(TDM_BDE& dm)
                            {"Tipo_Pessoa", "JURIDICA"}, {"Razao_Social", "ALIMENTOS LTDA."}, {"Cidade", "SÃO JOÃO DA BOA VISTA"},
                            {"UF", "SP"}, {"CGC", "34.128.745/0001-52"}, {"Data_de_Emissao", hoje.addDays(-10)},
                            {"Data_de_Entrega", hoje.addDays(5)}, {"CFO", "2102"}, {"Valor_Mercadoria", 348.0},
-                           {"Valor_Mercadoria_Liquido", 348.0}, {"Valor_Nota_Fiscal", 348.0}, {"Situacao_da_OC", "ABERTA"},
+                           {"Valor_Mercadoria_Liquido", 348.0}, {"Valor_Nota_Fiscal", 348.0}, {"Situacao_da_OC", "ABERTO"},
                            {"Tipo_de_Pagamento", "P"}, {"Codigo_da_Tabela", "0001"}});
     struct OcItem { int item; const char* cod; const char* desc; double qtd; double preco; };
     for (const OcItem& i : {OcItem{1, "0000000001", "GRANOLA TRADICIONAL 800G", 10, 24.90}, OcItem{2, "0000000002", "AVEIA EM FLOCOS FINOS 500G", 10, 9.90}})
