@@ -34,7 +34,12 @@ DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(p
     });
 }
 
-DataSetModel::~DataSetModel() = default;
+DataSetModel::~DataSetModel()
+{
+    // The view may outlive the model: nothing of the model may run for it then.
+    for (const auto& c : m_ligacoesVista)
+        disconnect(c);
+}
 
 DataSet* DataSetModel::dataSet() const { return m_ds; }
 
@@ -156,7 +161,7 @@ void DataSetModel::sincronizaCursor(QAbstractItemView* view)
         if (atual.row() == linha) return;
         view->setCurrentIndex(index(linha, atual.column() >= 0 ? atual.column() : 0));
     };
-    connect(m_ds, &DataSet::scrolled, view, paraView);
+    m_ligacoesVista << connect(m_ds, &DataSet::scrolled, view, paraView);
     connect(this, &QAbstractItemModel::modelReset, view, paraView);
     if (view->model() != this) view->setModel(this);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {

@@ -44,4 +44,5 @@ private:
     bool m_editavel = true;
     bool m_emInsercao = false;
     QString m_erro;
+    QList<QMetaObject::Connection> m_ligacoesVista;   // made by sincronizaCursor, undone with the model
 };
