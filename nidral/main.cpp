@@ -4,6 +4,8 @@
 #include "cli_carregar.h"
 #include "dm_bde.h"
 #include "encerramento.h"
+#include "aplicacaojanela.h"
+#include "frmnidral.h"
 #include "fbconexao.h"
 #include "mensagens.h"
 #include "retaguarda.h"
@@ -12,8 +14,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QTextStream>
 #include <cstdio>
 #include <functional>
@@ -61,19 +61,17 @@ int modoCriarRetaguarda(const QStringList& args)
     return 0;
 }
 
-// The program's window. The main screen of the importer is not built yet: the frame
-// says so and offers nothing that would pretend to work.
-int modoJanela(QApplication& app, const QStringList& args)
+// The program's window: the main screen on the back office named by the arguments.
+int modoJanela(const QStringList& args)
 {
     TDM_BDE dm(args);
-    QMainWindow janela;
-    janela.setWindowTitle(QStringLiteral("Nidral"));
-    auto* aviso = new QLabel(QStringLiteral("A tela principal do Nidral ainda não está disponível."), &janela);
-    aviso->setAlignment(Qt::AlignCenter);
-    janela.setCentralWidget(aviso);
-    janela.resize(640, 240);
+    if (!dm.sessaoAberta())
+        return 1;   // the session's set-up already showed why
+    // The location is the default one unless the first argument names it.
+    const bool localPadrao = args.isEmpty() || args.constFirst().startsWith(QLatin1String("--"));
+    nidral::TfrmNidral janela(dm, localPadrao);
     janela.show();
-    return app.exec();
+    return QApplication::exec();
 }
 
 } // namespace
@@ -112,9 +110,10 @@ int main(int argc, char** argv)
         }
     }
 
-    QApplication app(argc, argv);
+    AplicacaoQuor app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nidral"));
     QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
+    TMensagens::defineVariante(Variante::Nidral);
     encerraPorSinal();
-    return modoJanela(app, args);
+    return modoJanela(args);
 }

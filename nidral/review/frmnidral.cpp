@@ -1,0 +1,975 @@
+#include "frmnidral.h"
+
+#include "aplicacao.h"
+#include "dataset.h"
+#include "datasetmodel.h"
+#include "dm_bde.h"
+#include "frmconsultapadrao.h"
+#include "log.h"
+#include "nucleo_nidral.h"
+#include "referencias.h"
+#include "relatorerro.h"
+#include "vinculador.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplashScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace nidral {
+
+namespace {
+
+QString n(const char* c) { return QString::fromLatin1(c); }
+
+// Cells of a grid that may be typed in: the columns named, and those a rule allows.
+class DelegadoColunas : public QStyledItemDelegate {
+public:
+    DelegadoColunas(DataSetModel* modelo, std::function<bool(const QString& campo)> editavel, QObject* pai)
+        : QStyledItemDelegate(pai), m_modelo(modelo), m_editavel(std::move(editavel))
+    {
+    }
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        if (!m_modelo || !m_modelo->dataSet())
+            return nullptr;
+        const int campo = m_modelo->fieldOfColumn(i.column());
+        if (campo < 0 || !m_editavel(m_modelo->dataSet()->field(campo).nome))
+            return nullptr;
+        return QStyledItemDelegate::createEditor(pai, o, i);
+    }
+
+private:
+    QPointer<DataSetModel> m_modelo;
+    std::function<bool(const QString&)> m_editavel;
+};
+
+// The grid's columns: field, caption, width.
+struct ColunaGrade {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+
+QTableView* novaGrade(QWidget* pai, const QString& nome)
+{
+    auto* g = new QTableView(pai);
+    g->setObjectName(nome);
+    g->setAlternatingRowColors(true);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+// Binds a grid to a buffer showing only the columns listed, in order.
+DataSetModel* ligaGrade(QTableView* grade, DataSet& ds, const QList<ColunaGrade>& colunas)
+{
+    auto* modelo = new DataSetModel(&ds, grade);
+    for (const ColunaGrade& c : colunas)
+        if (ds.hasField(n(c.campo)))
+            ds.fieldDef(n(c.campo)).rotulo = QString::fromUtf8(c.titulo);
+    modelo->sincronizaCursor(grade);
+    QHeaderView* cab = grade->horizontalHeader();
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        grade->setColumnHidden(c, true);
+    // Widths given for a small font grow with the font in use.
+    const double escala = std::max(1.0, grade->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 7.0);
+    int visual = 0;
+    for (const ColunaGrade& c : colunas) {
+        const int col = modelo->columnOfField(n(c.campo));
+        if (col < 0)
+            continue;
+        grade->setColumnHidden(col, false);
+        cab->moveSection(cab->visualIndex(col), visual++);
+        grade->setColumnWidth(col, int(c.largura * escala));
+    }
+    return modelo;
+}
+
+QLineEdit* novoCampo(QWidget* pai, int largura = 0)
+{
+    auto* e = new QLineEdit(pai);
+    if (largura > 0)
+        e->setMaximumWidth(largura);
+    return e;
+}
+
+} // namespace
+
+TfrmNidral::TfrmNidral(TDM_BDE& dm, bool localPadrao, QWidget* parent)
+    : QMainWindow(parent)
+    , m_dm(dm)
+    , m_log(std::make_unique<TLog>())
+    , m_nucleo(std::make_unique<NucleoNidral>(dm, *m_log))
+    , m_localPadrao(localPadrao)
+{
+    setWindowTitle(QStringLiteral("Quor - Nidral"));
+    setObjectName(QStringLiteral("frmNidral"));
+    m_log->MaxAltura = 2000;
+    montaComandos();
+    montaTela();
+
+    // Refused values and errors of the data layer go to the message log.
+    defineRelatorErro([this](const QString& texto) { m_log->Texto().Erro(texto); });
+    m_dm.logErro = [this](const QString& linha) { m_log->Texto().Erro(linha); };
+
+    m_nucleo->progresso = [this](int valor, int maximo) { progresso(valor, maximo); };
+    m_nucleo->ocupado = [this](bool ocupado) {
+        centralWidget()->setEnabled(!ocupado);
+        if (!ocupado)
+            m_abasInf->setEnabled(true);
+    };
+    m_nucleo->mostraAbasItem = [this](bool mostra) { MostraAbasItem(mostra); };
+    m_nucleo->empresaAlterada = [this] {
+        m_regime->setText(m_nucleo->regimeTributario());
+        atualizaResumo();
+        atualizaComandos();
+    };
+
+    // Creation: the item tabs wait for a company; the order tab for an order.
+    MostraAbasItem(false);
+    m_abasInf->setTabVisible(2, false);
+    ligaFontes();
+    atualizaComandos();
+    resize(1180, 800);
+}
+
+TfrmNidral::~TfrmNidral()
+{
+    defineRelatorErro({});
+    m_dm.logErro = nullptr;
+    for (auto& c : m_conexoes)
+        disconnect(c);
+    m_vincCabecalho.reset();
+    m_vincItem.reset();
+    m_vincVista.reset();
+    for (auto& m : m_modelos)
+        delete m.data();
+}
+
+QAction* TfrmNidral::acao(const QString& nome) const { return m_buscas.value(nome); }
+
+void TfrmNidral::protegido(const std::function<void()>& acao)
+{
+    // Nidral shows what went wrong in its message log.
+    try {
+        acao();
+    } catch (const ErroDataSet& e) {
+        m_log->Texto().Erro(e.texto());
+    } catch (const ErroConsulta& e) {
+        m_log->Texto().Erro(e.texto());
+    } catch (const std::exception& e) {
+        m_log->Texto().Erro(QString::fromUtf8(e.what()));
+    }
+    atualizaComandos();
+}
+
+void TfrmNidral::montaComandos()
+{
+    auto* barra = addToolBar(QStringLiteral("Comandos"));
+    barra->setObjectName(QStringLiteral("barraComandos"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    barra->setMovable(false);
+    QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    QMenu* nota = menuBar()->addMenu(QStringLiteral("&Nota"));
+    for (const DefinicaoComando& d : comandosTela()) {
+        auto* a = new QAction(d.legenda.trimmed(), this);
+        a->setShortcut(d.atalho);
+        a->setShortcutContext(Qt::WindowShortcut);
+        m_acoes.insert(int(d.comando), a);
+        addAction(a);
+    }
+    auto liga = [this](Comando c, std::function<void()> f) {
+        connect(comando(c), &QAction::triggered, this, [this, f] { protegido(f); });
+    };
+    liga(Comando::CarregaNFe, [this] {
+        m_nucleo->defineModo(ModoImportacao::NFe());
+        m_abasInf->setEnabled(false);
+        carregaXML();
+    });
+    liga(Comando::CarregaConferencia, [this] {
+        m_nucleo->defineModo(ModoImportacao::Conferencia());
+        carregaXML();
+    });
+    liga(Comando::CarregaXML, [this] { carregaXML(); });
+    liga(Comando::Atualizar, [this] {
+        m_nucleo->atualiza();
+        preencheCaixas();
+    });
+    liga(Comando::BuscaProduto, [this] { buscaProduto(); });
+    liga(Comando::Fechar, [this] { close(); });
+    // Built with the review and the posting: shown, not yet available.
+    for (Comando c : {Comando::CarregaCTe, Comando::Importar, Comando::Diferencas, Comando::AlterarCFO,
+                      Comando::SelecionarTodos, Comando::DesmarcarTodos}) {
+        comando(c)->setEnabled(false);
+        comando(c)->setToolTip(comando(c)->text() + QStringLiteral(" (ainda não disponível)"));
+    }
+    for (Comando c : {Comando::CarregaNFe, Comando::CarregaConferencia, Comando::CarregaCTe, Comando::CarregaXML})
+        arquivo->addAction(comando(c));
+    arquivo->addSeparator();
+    arquivo->addAction(comando(Comando::Atualizar));
+    arquivo->addAction(comando(Comando::Fechar));
+    for (Comando c : {Comando::Importar, Comando::Diferencas, Comando::BuscaProduto, Comando::AlterarCFO,
+                      Comando::SelecionarTodos, Comando::DesmarcarTodos})
+        nota->addAction(comando(c));
+    for (Comando c : {Comando::CarregaNFe, Comando::CarregaCTe, Comando::CarregaConferencia, Comando::Importar,
+                      Comando::Diferencas, Comando::Atualizar, Comando::BuscaProduto, Comando::Fechar})
+        barra->addAction(comando(c));
+
+    // The lookups of the screen's fields.
+    auto novaBusca = [this](const QString& nome, TTipoInformacao tipo, std::function<void(DataSet&)> aoEscolher) {
+        auto* a = new QAction(nome, this);
+        m_buscas.insert(nome, a);
+        connect(a, &QAction::triggered, this, [this, tipo, aoEscolher] { protegido([&] { this->busca(tipo, aoEscolher); }); });
+        return a;
+    };
+    auto item = [this]() -> DataSet& {
+        DataSet& ei = m_nucleo->nota().buffer(NotaTrabalho::NotaEI);
+        if (!ei.isEditing())
+            ei.edit();
+        return ei;
+    };
+    novaBusca(QStringLiteral("Busca Unidade"), tpiUnidade, [item](DataSet& r) {
+        item().setValue(n("Unidade_Fiscal"), r.value(n("Sigla_da_Unidade")));
+    });
+    novaBusca(QStringLiteral("Busca Centro de Custo"), tpiCCusto, [item](DataSet& r) {
+        DataSet& ei = item();
+        ei.setValue(n("Codigo_CCusto"), r.value(n("Codigo_CCusto")));
+        QString d = r.asString(n("Descricao_CCusto"));
+        while (d.startsWith(QLatin1Char(' ')))
+            d.remove(0, 1);
+        ei.setValue(n("Descricao_CCusto"), d);
+    });
+    novaBusca(QStringLiteral("Busca Tabela de Preço"), tpiTbPrCab, [item](DataSet& r) {
+        DataSet& ei = item();
+        ei.setValue(n("Lookup_Tabela_Preco"), r.value(n("Codigo_da_Tabela")));
+        ei.setValue(n("Descricao_Tabela_Preco"), r.value(n("Descricao_da_Tabela")));
+    });
+    auto cabecalho = [this]() -> DataSet& {
+        DataSet& ec = m_nucleo->nota().buffer(NotaTrabalho::NotaEC);
+        if (!ec.isEditing())
+            ec.edit();
+        return ec;
+    };
+    novaBusca(QStringLiteral("Busca Natureza do Frete"), tpiNatFrete, [cabecalho](DataSet& r) {
+        cabecalho().setValue(n("Natureza_do_Frete"), r.value(n("Codigo")));
+    });
+    novaBusca(QStringLiteral("Busca Tipo do Frete"), tpiTpFrete, [cabecalho](DataSet& r) {
+        cabecalho().setValue(n("Tipo_CTR"), r.value(n("Codigo")));
+    });
+    // The header's "Busca CFOP" writes the chosen code into the header's CFO.
+    novaBusca(QStringLiteral("Busca CFOP"), tpiCFOPE, [cabecalho](DataSet& r) {
+        DataSet& ec = cabecalho();
+        ec.setValue(n("CFO"), r.value(n("Codigo_Fiscal_de_Operacao")));
+        ec.post();
+    });
+}
+
+QWidget* TfrmNidral::montaDadosNota()
+{
+    auto* pagina = new QWidget(this);
+    auto* g = new QGridLayout(pagina);
+    m_empresa = new QComboBox(pagina);
+    m_empresa->setObjectName(QStringLiteral("cbEmpresa"));
+    m_empresa->setMinimumWidth(260);
+    m_operacao = new QComboBox(pagina);
+    m_operacao->setObjectName(QStringLiteral("cbOperacao"));
+    auto* entrada = new QDateEdit(pagina);
+    entrada->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    entrada->setCalendarPopup(true);
+    auto* emissao = novoCampo(pagina, 110);
+    auto* cfo = novoCampo(pagina, 70);
+    auto* chave = novoCampo(pagina);
+    auto* tpPgto = novoCampo(pagina, 140);
+    auto* observacao = new QPlainTextEdit(pagina);
+    observacao->setMaximumHeight(60);
+    m_arquivo = new QLabel(pagina);
+    m_arquivo->setObjectName(QStringLiteral("lbArquivo"));
+    m_regime = new QLabel(pagina);
+    m_regime->setObjectName(QStringLiteral("lbRegime"));
+    auto* btCfop = new QPushButton(QStringLiteral("..."), pagina);
+    btCfop->setToolTip(QStringLiteral("Busca CFOP"));
+    btCfop->setMaximumWidth(30);
+    connect(btCfop, &QPushButton::clicked, acao(QStringLiteral("Busca CFOP")), &QAction::trigger);
+
+    int l = 0;
+    g->addWidget(new QLabel(QStringLiteral("Empresa"), pagina), l, 0);
+    g->addWidget(m_empresa, l, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Tp Operação"), pagina), l, 4);
+    g->addWidget(m_operacao, l++, 5);
+    g->addWidget(new QLabel(QStringLiteral("Dt Entrada"), pagina), l, 0);
+    g->addWidget(entrada, l, 1);
+    g->addWidget(new QLabel(QStringLiteral("Dt Emissão"), pagina), l, 2);
+    g->addWidget(emissao, l, 3);
+    g->addWidget(new QLabel(QStringLiteral("CFO"), pagina), l, 4);
+    auto* linhaCfo = new QHBoxLayout;
+    linhaCfo->addWidget(cfo);
+    linhaCfo->addWidget(btCfop);
+    linhaCfo->addStretch(1);
+    g->addLayout(linhaCfo, l++, 5);
+    g->addWidget(new QLabel(QStringLiteral("Chave acesso"), pagina), l, 0);
+    g->addWidget(chave, l, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Tp Pgto"), pagina), l, 4);
+    g->addWidget(tpPgto, l++, 5);
+    g->addWidget(new QLabel(QStringLiteral("Observação"), pagina), l, 0, Qt::AlignTop);
+    g->addWidget(observacao, l++, 1, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("Arquivo"), pagina), l, 0);
+    g->addWidget(m_arquivo, l, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Regime"), pagina), l, 4);
+    g->addWidget(m_regime, l++, 5);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(l, 1);
+
+    m_camposCabecalho = {{entrada, n("Data_de_Entrada"), true}, {emissao, n("Data_de_Emissao"), false},
+                         {cfo, n("CFO"), false},          {chave, n("Chave_Acesso_NFe"), false},
+                         {tpPgto, n("Descricao_Tipo_Pagamento"), false}, {observacao, n("Observacao"), true}};
+
+    connect(m_empresa, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        escolheEmpresa(m_empresa->itemData(i).toString());
+    });
+    connect(m_operacao, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        protegido([&] {
+            DataSet& ec = m_nucleo->nota().buffer(NotaTrabalho::NotaEC);
+            if (ec.isEmpty())
+                return;
+            if (!ec.isEditing())
+                ec.edit();
+            ec.setValue(n("Tipo_de_Operacao"), m_operacao->itemData(i).toString());
+            ec.post();
+        });
+    });
+    return pagina;
+}
+
+QWidget* TfrmNidral::montaTotais()
+{
+    auto* pagina = new QWidget(this);
+    auto* f = new QGridLayout(pagina);
+    const QList<QPair<const char*, const char*>> totais{
+        {"Valor_Mercadoria", "Valor Mercadoria"}, {"Valor_Desconto", "Desconto"},
+        {"Valor_Mercadoria_Liquido", "Mercadoria Líquido"}, {"Valor_Servico", "Serviços"},
+        {"Valor_BCICMS", "Base ICMS"}, {"Valor_ICMS", "Valor ICMS"},
+        {"Valor_BCSubstituicao_ICMS", "Base ICMS ST"}, {"Valor_Substituicao_ICMS", "Valor ICMS ST"},
+        {"Valor_IPI", "Valor IPI"}, {"Valor_do_Frete", "Frete"}, {"Valor_do_Seguro", "Seguro"},
+        {"Valor_Despesas_Acessorias", "Outras Despesas"}, {"Valor_Nota_Fiscal", "Valor da Nota"}};
+    int i = 0;
+    for (const auto& t : totais) {
+        auto* e = novoCampo(pagina, 140);
+        e->setAlignment(Qt::AlignRight);
+        f->addWidget(new QLabel(QString::fromUtf8(t.second), pagina), i / 3, (i % 3) * 2);
+        f->addWidget(e, i / 3, (i % 3) * 2 + 1);
+        m_camposCabecalho.append({e, n(t.first), false});
+        ++i;
+    }
+    f->setRowStretch(i / 3 + 1, 1);
+    f->setColumnStretch(6, 1);
+    return pagina;
+}
+
+QWidget* TfrmNidral::montaResumo()
+{
+    auto* caixa = new QGroupBox(QStringLiteral("Resumo"), this);
+    caixa->setObjectName(QStringLiteral("gbResumo"));
+    auto* f = new QFormLayout(caixa);
+    auto rotulo = [caixa](const QString& nome) {
+        auto* l = new QLabel(caixa);
+        l->setObjectName(nome);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont fonte = l->font();
+        fonte.setBold(true);
+        l->setFont(fonte);
+        return l;
+    };
+    m_nota = rotulo(QStringLiteral("lbNumeroNota"));
+    m_emitente = rotulo(QStringLiteral("lbEmitente"));
+    m_emitente->setWordWrap(true);
+    m_cnpj = rotulo(QStringLiteral("lbCnpj"));
+    m_valor = rotulo(QStringLiteral("lbValor"));
+    f->addRow(QStringLiteral("Nº da Nota"), m_nota);
+    f->addRow(QStringLiteral("Emitente"), m_emitente);
+    f->addRow(QStringLiteral("CNPJ"), m_cnpj);
+    f->addRow(QStringLiteral("Valor"), m_valor);
+    caixa->setMinimumWidth(300);
+    caixa->setMaximumWidth(360);
+    return caixa;
+}
+
+QWidget* TfrmNidral::montaItens()
+{
+    auto* pagina = new QWidget(this);
+    auto* v = new QVBoxLayout(pagina);
+    auto* divisor = new QSplitter(Qt::Vertical, pagina);
+    m_gradeItens = novaGrade(divisor, QStringLiteral("gradeItens"));
+    m_gradeItens->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                  | QAbstractItemView::AnyKeyPressed);
+    divisor->addWidget(m_gradeItens);
+
+    m_abasItem = new QTabWidget(divisor);
+    m_abasItem->setObjectName(QStringLiteral("abasItem"));
+    auto formulario = [this](const QList<std::tuple<const char*, const char*, bool, QString>>& campos, int colunas) {
+        auto* p = new QWidget(m_abasItem);
+        auto* g = new QGridLayout(p);
+        int i = 0;
+        for (const auto& [campo, titulo, editavel, botao] : campos) {
+            const bool longo = QByteArray(campo).startsWith("Descricao");
+            auto* e = novoCampo(p, longo ? 320 : 150);
+            if (longo)
+                e->setMinimumWidth(240);
+            const int linha = i / colunas, col = (i % colunas) * 3;
+            g->addWidget(new QLabel(QString::fromUtf8(titulo), p), linha, col);
+            g->addWidget(e, linha, col + 1);
+            if (!botao.isEmpty()) {
+                auto* b = new QPushButton(QStringLiteral("..."), p);
+                b->setMaximumWidth(30);
+                b->setToolTip(botao);
+                b->setFocusPolicy(Qt::NoFocus);
+                if (QAction* a = botao == QLatin1String("Busca produto") ? comando(Comando::BuscaProduto) : acao(botao))
+                    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+                g->addWidget(b, linha, col + 2);
+            }
+            m_camposItem.append({e, n(campo), editavel});
+            ++i;
+        }
+        g->setRowStretch(i / colunas + 1, 1);
+        g->setColumnStretch(colunas * 3, 1);
+        return p;
+    };
+    const QString nenhum;
+    m_abasItem->addTab(formulario({{"Codigo_do_Item_Nota", "Cód. Fornecedor", false, nenhum},
+                                   {"Descricao_do_Item_Nota", "Descrição na Nota", false, nenhum},
+                                   {"CD_Barras_Item_Nota", "Cód. Barras na Nota", false, nenhum},
+                                   {"Codigo_do_Item", "Código do Item", true, QStringLiteral("Busca produto")},
+                                   {"Descricao_do_Item", "Nossa descrição do Item", false, nenhum},
+                                   {"CD_Barras_Item_CAD", "Cód. Barras", false, nenhum},
+                                   {"Unidade_Fiscal", "Unidade Fiscal", false, QStringLiteral("Busca Unidade")},
+                                   {"Unidade_Interna", "Unidade Interna", false, nenhum},
+                                   {"Unidade_Entrada", "Unidade Entrada", false, nenhum},
+                                   {"Quantidade", "Quantidade", false, nenhum},
+                                   {"Preco_Unitario", "Preço Unitário", false, nenhum},
+                                   {"Preco_Total", "Preço Total", false, nenhum},
+                                   {"NCM", "NCM", false, nenhum},
+                                   {"Referencia", "Referência", false, nenhum},
+                                   {"Tipo_do_Item", "Tipo", false, nenhum}},
+                                  3),
+                       QStringLiteral("Dados do Item"));
+    m_abasItem->addTab(formulario({{"Tipo_Tributacao", "ICMS (F2)", false, nenhum},
+                                   {"Tributacao_de_ICMS", "Tributação ICMS", false, nenhum},
+                                   {"ICMS_BC", "Base ICMS", false, nenhum},
+                                   {"Aliquota_de_ICMS", "Alíquota ICMS", false, nenhum},
+                                   {"Valor_do_ICMS", "Valor ICMS", false, nenhum},
+                                   {"Aliquota_Reduzida_BCICMS", "Redução BC", false, nenhum},
+                                   {"ICMS_ST_BC", "ST (F3) Base", false, nenhum},
+                                   {"MVA", "MVA", false, nenhum},
+                                   {"ICMS_ST_Valor", "Valor ST", false, nenhum},
+                                   {"IPI_CST", "IPI (F4)", false, nenhum},
+                                   {"Aliquota_de_IPI", "Alíquota IPI", false, nenhum},
+                                   {"Valor_do_IPI", "Valor IPI", false, nenhum},
+                                   {"Tributacao_de_ISSQN", "ISSQN (Alt+F5)", false, nenhum},
+                                   {"Aliquota_de_ISSQN", "Alíquota ISSQN", false, nenhum},
+                                   {"Valor_do_ISSQN", "Valor ISSQN", false, nenhum},
+                                   {"PIS_CST", "PIS (F6)", false, nenhum},
+                                   {"PIS_Aliquota", "Alíquota PIS", false, nenhum},
+                                   {"PIS_Valor", "Valor PIS", false, nenhum},
+                                   {"COFINS_CST", "COFINS (F7)", false, nenhum},
+                                   {"COFINS_Aliquota", "Alíquota COFINS", false, nenhum},
+                                   {"COFINS_Valor", "Valor COFINS", false, nenhum},
+                                   {"CSOSN", "CSOSN (F12)", false, nenhum}},
+                                  3),
+                       QStringLiteral("Impostos"));
+    m_abasItem->addTab(formulario({{"Fator_de_Conversao", "Fator de Conversão", false, nenhum},
+                                   {"Quantidade_Convertida", "Quantidade Convertida", false, nenhum},
+                                   {"Codigo_CCusto", "Centro de Custo", false, QStringLiteral("Busca Centro de Custo")},
+                                   {"Descricao_CCusto", "Descrição C. Custo", false, nenhum},
+                                   {"Lookup_Tabela_Preco", "Tabela de Preço", false, QStringLiteral("Busca Tabela de Preço")},
+                                   {"Descricao_Tabela_Preco", "Descrição Tabela", false, nenhum},
+                                   {"Indice_Preco_de_Venda", "Índice Preço Venda", false, nenhum},
+                                   {"Preco_Venda", "Preço de Venda", false, nenhum},
+                                   {"CFO", "CFO", false, nenhum}},
+                                  2),
+                       QStringLiteral("Ajustes / Conversão /Centro de Custo/ Tabela de Preço"));
+    m_abasItem->addTab(formulario({{"Custo_Unitario", "Custo Unitário", false, nenhum},
+                                   {"Custo_Medio_Unitario", "Custo Médio Unitário", false, nenhum},
+                                   {"Valor_Frete_Total", "Frete", false, nenhum},
+                                   {"Valor_Seguro_Total", "Seguro", false, nenhum},
+                                   {"Valor_Desconto_Total", "Desconto", false, nenhum},
+                                   {"Valor_OutDesp_Total", "Outras Despesas", false, nenhum}},
+                                  2),
+                       QStringLiteral("Cálculo do Custo"));
+    divisor->addWidget(m_abasItem);
+    divisor->setStretchFactor(0, 3);
+    divisor->setStretchFactor(1, 2);
+    v->addWidget(divisor);
+    return pagina;
+}
+
+QWidget* TfrmNidral::montaVencimentos()
+{
+    m_pagamento = new QStackedWidget(this);
+    m_pagamento->setObjectName(QStringLiteral("pgPagamento"));
+    m_gradeParcelas = novaGrade(m_pagamento, QStringLiteral("gradeParcelas"));
+    m_gradeParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pagamento->addWidget(m_gradeParcelas);
+    auto* vista = new QWidget(m_pagamento);
+    auto* f = new QFormLayout(vista);
+    for (const auto& [campo, titulo] : QList<QPair<const char*, const char*>>{
+             {"Tipo_do_Lancamento", "Tipo de Lançamento"}, {"Descricao_do_Lancamento", "Descrição"},
+             {"Valor", "Valor"}, {"Codigo_Plano_Conta", "Plano de Contas"}, {"Descricao_Plano_Conta", "Descrição do Plano"},
+             {"Codigo_da_Conta", "Conta"}, {"Tipo_da_Conta", "Tipo da Conta"}}) {
+        auto* e = novoCampo(vista, 300);
+        f->addRow(QString::fromUtf8(titulo), e);
+        m_camposVista.append({e, n(campo), false});
+    }
+    m_pagamento->addWidget(vista);
+    return m_pagamento;
+}
+
+void TfrmNidral::montaTela()
+{
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    auto* topo = new QHBoxLayout;
+    m_abasSup = new QTabWidget(central);
+    m_abasSup->setObjectName(QStringLiteral("abasSuperiores"));
+    m_abasSup->addTab(montaDadosNota(), QStringLiteral("Dados da Nota"));
+    m_abasSup->addTab(montaTotais(), QStringLiteral("Totais do Documento"));
+    auto* diferencas = new QLabel(QStringLiteral("As diferenças entre os itens e o cabeçalho aparecem aqui depois do "
+                                                 "comando \"Diferenças (F6)\"."),
+                                  central);
+    diferencas->setAlignment(Qt::AlignCenter);
+    m_abasSup->addTab(diferencas, QStringLiteral("Diferenças Calculadas"));
+    m_informacoes = new QPlainTextEdit(central);
+    m_informacoes->setObjectName(QStringLiteral("memoInformacoes"));
+    m_informacoes->setReadOnly(true);
+    m_abasSup->addTab(m_informacoes, QStringLiteral("Informações Adicionais"));
+    topo->addWidget(m_abasSup, 1);
+    topo->addWidget(montaResumo());
+
+    m_abasInf = new QTabWidget(central);
+    m_abasInf->setObjectName(QStringLiteral("abasInferiores"));
+    m_abasInf->addTab(montaItens(), QStringLiteral("Itens"));
+    m_abasInf->addTab(montaVencimentos(), QStringLiteral("Vencimentos"));
+    m_gradeOrdem = novaGrade(central, QStringLiteral("gradeOrdem"));
+    m_gradeOrdem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_abasInf->addTab(m_gradeOrdem, QStringLiteral("Itens da Ordem de Compra"));
+    m_gradeReferencias = novaGrade(central, QStringLiteral("gradeReferencias"));
+    m_gradeReferencias->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_abasInf->addTab(m_gradeReferencias, QStringLiteral("Doc. Referenciados"));
+
+    auto* divisor = new QSplitter(Qt::Vertical, central);
+    auto* cima = new QWidget(divisor);
+    cima->setLayout(topo);
+    topo->setContentsMargins(0, 0, 0, 0);
+    divisor->addWidget(cima);
+    divisor->addWidget(m_abasInf);
+    divisor->setStretchFactor(0, 2);
+    divisor->setStretchFactor(1, 5);
+    v->addWidget(divisor);
+    setCentralWidget(central);
+
+    // The message log, docked, with "Limpar Log" on its pop-up menu.
+    auto* doca = new QDockWidget(QStringLiteral("Mensagens"), this);
+    doca->setObjectName(QStringLiteral("docaMensagens"));
+    doca->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_caixaLog = new QTextEdit(doca);
+    m_caixaLog->setObjectName(QStringLiteral("caixaLog"));
+    m_caixaLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_caixaLog, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu(m_caixaLog);
+        menu.addAction(QStringLiteral("Limpar Log"), this, [this] { m_log->Clear(); });
+        menu.exec(m_caixaLog->mapToGlobal(p));
+    });
+    m_log->setRichEdit(m_caixaLog);
+    m_log->FontSize = 8;
+    doca->setWidget(m_caixaLog);
+    doca->setMinimumWidth(470);
+    addDockWidget(Qt::RightDockWidgetArea, doca);
+
+    m_versao = new QLabel(QStringLiteral("Versão: ") + QStringLiteral(QUOR_VERSAO), this);
+    m_versao->setObjectName(QStringLiteral("lbVersao"));
+    m_diretorio = new QLabel(textoDiretorioTrabalho(m_dm), this);
+    m_diretorio->setObjectName(QStringLiteral("lbDiretorio"));
+    m_diretorio->setAutoFillBackground(true);
+    // Red: the default back office; green: one named on the command line.
+    const QColor fundo = m_localPadrao ? QColor(233, 85, 58) : QColor(124, 238, 108);
+    m_diretorio->setStyleSheet(QStringLiteral("QLabel { background-color: %1; padding: 1px 6px; }").arg(fundo.name()));
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(QStringLiteral("barraProgresso"));
+    m_barra->setMaximumWidth(260);
+    m_barra->hide();
+    statusBar()->addWidget(m_versao);
+    statusBar()->addWidget(m_diretorio, 1);
+    statusBar()->addPermanentWidget(m_barra);
+}
+
+void TfrmNidral::progresso(int valor, int maximo)
+{
+    if (maximo <= 0) {
+        m_barra->hide();
+        return;
+    }
+    m_barra->setMaximum(maximo);
+    m_barra->setValue(valor);
+    m_barra->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmNidral::MostraAbasItem(bool mostra)
+{
+    for (int i = 0; i < m_abasItem->count(); ++i)
+        m_abasItem->setTabVisible(i, mostra);
+    m_abasSup->setTabVisible(1, mostra);
+    m_abasSup->setTabVisible(2, mostra);
+    m_abasInf->setTabVisible(1, mostra);
+    m_abasInf->setTabVisible(3, mostra);
+    m_abasItem->setVisible(mostra);
+    if (mostra)
+        m_abasItem->setCurrentIndex(0);
+}
+
+void TfrmNidral::ligaFontes()
+{
+    for (auto& c : m_conexoes)
+        disconnect(c);
+    m_conexoes.clear();
+    m_vincCabecalho.reset();
+    m_vincItem.reset();
+    m_vincVista.reset();
+    for (auto& m : m_modelos)
+        delete m.data();
+    m_modelos.clear();
+    if (!m_nucleo->ativado() || !m_nucleo->buffer(ttbEST_NOTAEC))
+        return;
+
+    NotaTrabalho& nota = m_nucleo->nota();
+    DataSet& ec = nota.buffer(NotaTrabalho::NotaEC);
+    DataSet& ei = nota.buffer(NotaTrabalho::NotaEI);
+    auto vincula = [](std::unique_ptr<Vinculador>& v, DataSet& ds, const QList<Ligacao>& campos) {
+        v = std::make_unique<Vinculador>(&ds);
+        v->setControlaSomenteLeitura(false);
+        for (const Ligacao& l : campos) {
+            if (!l.editor)
+                continue;
+            if (ds.hasField(l.campo)) {
+                v->vincula(l.editor, l.campo);
+                l.editor->setEnabled(true);
+            } else {
+                l.editor->setEnabled(false);
+            }
+            if (auto* e = qobject_cast<QLineEdit*>(l.editor.data()))
+                e->setReadOnly(!l.editavel);
+            else if (auto* p = qobject_cast<QPlainTextEdit*>(l.editor.data()))
+                p->setReadOnly(!l.editavel);
+            else if (auto* d = qobject_cast<QDateEdit*>(l.editor.data()))
+                d->setReadOnly(!l.editavel);
+        }
+    };
+    ec.setAutoEdit(true);
+    ei.setAutoEdit(true);
+    vincula(m_vincCabecalho, ec, m_camposCabecalho);
+    vincula(m_vincItem, ei, m_camposItem);
+    vincula(m_vincVista, nota.buffer(NotaTrabalho::NotaECV), m_camposVista);
+
+    DataSetModel* itens = ligaGrade(
+        m_gradeItens, ei,
+        {{"Sequencia_do_Lancamento", "Seq", 40}, {"Codigo_do_Item_Nota", "Cód. Fornecedor", 110},
+         {"Descricao_do_Item_Nota", "Descrição na Nota", 240}, {"Codigo_do_Item", "Código", 95},
+         {"Descricao_do_Item", "Nossa descrição do Item", 220}, {"Unidade_Entrada", "UN", 40},
+         {"Quantidade", "Quantidade", 80}, {"Preco_Unitario", "Preço Unit.", 80}, {"Preco_Total", "Preço Total", 90},
+         {"CFO", "CFO", 50}, {"Tipo_Tributacao", "CST", 40}, {"NCM", "NCM", 80}, {"ATUALIZA_TBPRITE", "Atualiza", 60}});
+    m_gradeItens->setItemDelegate(new DelegadoColunas(
+        itens,
+        [this](const QString& campo) {
+            if (campo == QLatin1String("Codigo_do_Item"))
+                return true;
+            if (campo == QLatin1String("Descricao_do_Item"))
+                return estadoComandos(m_nucleo->situacao()).editaDescricao;
+            return false;
+        },
+        m_gradeItens));
+    m_modelos << itens;
+    m_modelos << ligaGrade(m_gradeParcelas, nota.buffer(NotaTrabalho::NotaECP),
+                           {{"Sequencia_do_Lancamento", "Parcela", 55}, {"Numero_do_Documento", "Documento", 90},
+                            {"Data_de_Vencimento", "Vencimento", 90}, {"Data_a_Pagar", "A Pagar", 90},
+                            {"Valor_do_Documento", "Valor", 90}, {"Codigo_da_Conta", "Conta", 50},
+                            {"Descricao_da_Conta", "Descrição da Conta", 150}, {"Tipo_do_Lancamento", "Lanc.", 45},
+                            {"Descricao_do_Lancamento", "Tipo de Lançamento", 150},
+                            {"Codigo_Plano_Conta", "Plano de Contas", 115}, {"Observacoes", "Observações", 200}});
+    m_modelos << ligaGrade(m_gradeReferencias, nota.buffer(NotaTrabalho::NotaER),
+                           {{"Sequencia_do_Lancamento", "Seq", 40}, {"Modelo_Documento", "Modelo", 55},
+                            {"Serie_Documento", "Série", 45}, {"Numero_Documento", "Número", 90},
+                            {"Data_Documento", "Data", 85}, {"CNPJ_CPF", "CNPJ/CPF", 130},
+                            {"Nome_Participante", "Participante", 200}, {"UF", "UF", 35},
+                            {"Chave_Acesso", "Chave de Acesso", 320}});
+    if (DataSet* oci = m_nucleo->buffer(ttbCOM_OCI))
+        m_modelos << ligaGrade(m_gradeOrdem, *oci,
+                               {{"Numero_da_OC", "OC", 60}, {"Item_da_OC", "Item", 45}, {"Codigo_do_Item", "Código", 95},
+                                {"Descricao_do_Item", "Descrição", 240}, {"Quantidade", "Quantidade", 80},
+                                {"Preco_Unitario", "Preço Unit.", 80}});
+
+    auto aoMudar = [this] {
+        atualizaResumo();
+        atualizaComandos();
+    };
+    for (DataSet* ds : {&ec, &ei}) {
+        m_conexoes << connect(ds, &DataSet::scrolled, this, aoMudar);
+        m_conexoes << connect(ds, &DataSet::fieldChanged, this, aoMudar);
+        m_conexoes << connect(ds, &DataSet::stateChanged, this, aoMudar);
+        m_conexoes << connect(ds, &DataSet::rowsReset, this, aoMudar);
+    }
+    m_conexoes << connect(&ec, &DataSet::fieldChanged, this, [this, &ec](int campo) {
+        const QString nome = ec.field(campo).nome;
+        if (nome == QLatin1String("Codigo_da_Empresa") || nome == QLatin1String("Tipo_de_Operacao")
+            || nome == QLatin1String("Tipo_de_Pagamento"))
+            preencheCaixas();
+        if (nome == QLatin1String("Tipo_de_Pagamento"))
+            atualizaPagamento();
+    });
+    m_informacoes->setPlainText(nota.Info_Adicional);
+    m_arquivo->setText(m_nucleo->arquivo());
+    m_regime->setText(m_nucleo->regimeTributario());
+    atualizaPagamento();
+    preencheCaixas();
+    atualizaResumo();
+}
+
+void TfrmNidral::preencheCaixas()
+{
+    if (!m_nucleo->ativado())
+        return;
+    auto preenche = [](QComboBox* caixa, DataSet* ds, const char* cod, const char* desc, const QString& atual) {
+        const QSignalBlocker bloqueio(caixa);
+        caixa->clear();
+        if (ds && ds->active()) {
+            const int c = ds->fieldIndex(n(cod)), d = ds->fieldIndex(n(desc));
+            for (int l = 0; c >= 0 && l < ds->recordCount(); ++l) {
+                const QString codigo = ds->valueAt(l, c).toString().trimmed();
+                caixa->addItem(codigo + QStringLiteral(" - ") + (d >= 0 ? ds->valueAt(l, d).toString().trimmed() : QString()),
+                               codigo);
+            }
+        }
+        caixa->setCurrentIndex(caixa->findData(atual));
+    };
+    DataSet* ec = m_nucleo->buffer(ttbEST_NOTAEC);
+    auto atual = [ec](const char* campo) {
+        return ec && !ec->isEmpty() ? ec->asString(n(campo)).trimmed() : QString();
+    };
+    preenche(m_empresa, m_nucleo->buffer(ttbCAD_EMPRESAS), "Codigo_da_Empresa", "Nome_Fantasia_Empresa",
+             atual("Codigo_da_Empresa"));
+    preenche(m_operacao, m_nucleo->buffer(ttbEST_TPOPERC), "Tipo_de_Operacao", "Descricao_da_Operacao",
+             atual("Tipo_de_Operacao"));
+}
+
+void TfrmNidral::atualizaPagamento()
+{
+    DataSet* ec = m_nucleo->ativado() ? m_nucleo->buffer(ttbEST_NOTAEC) : nullptr;
+    const QString tipo = ec && !ec->isEmpty() ? ec->asString(n("Tipo_de_Pagamento")).trimmed() : QString();
+    m_pagamento->setCurrentIndex(tipo == QLatin1String("V") ? 1 : 0);
+}
+
+void TfrmNidral::atualizaResumo()
+{
+    DataSet* ec = m_nucleo->ativado() ? m_nucleo->buffer(ttbEST_NOTAEC) : nullptr;
+    const bool tem = ec && !ec->isEmpty();
+    auto t = [&](const char* c) { return tem && ec->hasField(n(c)) ? ec->asString(n(c)).trimmed() : QString(); };
+    m_nota->setText(t("Numero_do_Documento"));
+    m_emitente->setText(t("Razao_Social"));
+    m_cnpj->setText(t("CGC"));
+    m_valor->setText(tem ? formataNumero(ec->asFloat(n("Valor_Nota_Fiscal")), QStringLiteral("#,##0.00")) : QString());
+}
+
+void TfrmNidral::atualizaComandos()
+{
+    const EstadoComandos e = estadoComandos(m_nucleo->situacao());
+    comando(Comando::CarregaNFe)->setEnabled(e.carregar);
+    comando(Comando::CarregaConferencia)->setEnabled(e.carregar);
+    comando(Comando::CarregaXML)->setEnabled(e.carregar);
+    comando(Comando::Atualizar)->setEnabled(e.atualizar);
+    comando(Comando::BuscaProduto)->setEnabled(e.comandosItens);
+    m_empresa->setEnabled(e.cabecalho);
+    m_operacao->setEnabled(e.cabecalho);
+    acao(QStringLiteral("Busca CFOP"))->setEnabled(e.cabecalho);
+    acao(QStringLiteral("Busca Tabela de Preço"))->setEnabled(e.buscaTabelaPreco);
+    acao(QStringLiteral("Busca Unidade"))->setEnabled(e.comandosItens);
+    acao(QStringLiteral("Busca Centro de Custo"))->setEnabled(e.comandosItens);
+    m_abasInf->setTabVisible(2, e.abaOrdemCompra);
+    m_informacoes->setEnabled(e.informacoes);
+    for (const Ligacao& l : m_camposItem)
+        if (l.editor && (l.campo == QLatin1String("Indice_Preco_de_Venda") || l.campo == QLatin1String("Preco_Venda")))
+            if (auto* ed = qobject_cast<QLineEdit*>(l.editor.data()))
+                ed->setReadOnly(!e.edicoesPreco);
+}
+
+void TfrmNidral::busca(TTipoInformacao tipo, const std::function<void(DataSet&)>& aoEscolher)
+{
+    QString erro;
+    FonteBuffers fonte = m_nucleo->fonteBuffers();
+    // The built lists have their own table: the dialog keeps it while it is open.
+    try {
+        TfrmConsultaPadrao dlg(tipo, m_nucleo->contextoConsulta(), fonte, this);
+        if (dlg.exec() != QDialog::Accepted) {
+            dlg.consulta().cancela();
+            return;
+        }
+        aoEscolher(dlg.consulta().dados());
+    } catch (const ErroConsulta& e) {
+        m_log->Texto().Erro(e.texto());
+    }
+}
+
+void TfrmNidral::buscaProduto()
+{
+    DataSet& ei = m_nucleo->nota().buffer(NotaTrabalho::NotaEI);
+    if (ei.isEmpty())
+        return;
+    busca(tpiItens, [this](DataSet& itens) {
+        m_nucleo->escolha().aplicaBusca(itens.asString(n("Codigo_do_Item")));
+    });
+}
+
+void TfrmNidral::escolheEmpresa(const QString& codigo)
+{
+    protegido([&] {
+        DataSet& ec = m_nucleo->nota().buffer(NotaTrabalho::NotaEC);
+        if (ec.isEmpty())
+            return;
+        if (!ec.isEditing())
+            ec.edit();
+        ec.setValue(n("Codigo_da_Empresa"), codigo);
+        ec.post();
+    });
+}
+
+void TfrmNidral::carregaXML()
+{
+    const QString titulo = QStringLiteral("Selecione o XML ") + m_nucleo->modo().rotulo;
+    QFileDialog dlg(this, titulo);
+    dlg.setObjectName(QStringLiteral("dlgAbrirXML"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setDefaultSuffix(QStringLiteral("XML"));
+    dlg.setNameFilters({QStringLiteral("Arquivos XML (*.XML *.xml)"), QStringLiteral("Arquivos NFE (*-nfe.XML *-nfe.xml)")});
+    const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    if (!ok) {
+        m_abasInf->setEnabled(true);
+        return;   // cancelled: nothing happens
+    }
+    carregaArquivo(dlg.selectedFiles().constFirst());
+}
+
+bool TfrmNidral::carregaArquivo(const QString& arquivo)
+{
+    m_informacoes->clear();
+    // The buffers are recreated by the load: nothing may stay bound to them.
+    for (auto& c : m_conexoes)
+        disconnect(c);
+    m_conexoes.clear();
+    m_vincCabecalho.reset();
+    m_vincItem.reset();
+    m_vincVista.reset();
+    for (auto& m : m_modelos)
+        delete m.data();
+    m_modelos.clear();
+    const bool ok = m_nucleo->carrega(arquivo);
+    ligaFontes();
+    m_abasInf->setEnabled(true);
+    if (ok) {
+        m_abasInf->setTabVisible(3, true);
+        m_abasInf->setCurrentIndex(0);
+    }
+    atualizaComandos();
+    return ok;
+}
+
+void TfrmNidral::ativa()
+{
+    if (m_ativado)
+        return;
+    m_ativado = true;
+    // The splash: the program, the year and the version (and the flag picture
+    // of the program folder's Imagens when there is one).
+    QPixmap imagem(420, 220);
+    imagem.fill(QColor(0x00, 0x80, 0xC0));
+    {
+        QPainter p(&imagem);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPointSize(26);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 30, 420, 60), Qt::AlignCenter, QStringLiteral("Nidral"));
+        f.setPointSize(11);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRect(0, 95, 420, 30), Qt::AlignCenter, QStringLiteral("Importação de NF-e e CT-e"));
+        p.drawText(QRect(0, 150, 420, 24), Qt::AlignCenter,
+                   QStringLiteral("Versão: ") + QStringLiteral(QUOR_VERSAO) + QStringLiteral("  -  ")
+                       + QString::number(QDate::currentDate().year()));
+        const QPixmap bandeira(DiretorioAplicacao() + QStringLiteral("Imagens/Windows Flag.png"));
+        if (!bandeira.isNull())
+            p.drawPixmap(10, 10, bandeira.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    QSplashScreen splash(imagem);
+    splash.setObjectName(QStringLiteral("splashNidral"));
+    splash.show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    comando(Comando::Fechar)->setEnabled(false);
+    comando(Comando::CarregaXML)->setEnabled(false);
+    comando(Comando::Atualizar)->setEnabled(false);
+    protegido([this] { m_nucleo->primeiraAtivacao(); });
+    comando(Comando::Fechar)->setEnabled(true);
+    splash.close();
+    ligaFontes();
+    preencheCaixas();
+    atualizaComandos();
+}
+
+void TfrmNidral::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_ativado)
+        QMetaObject::invokeMethod(this, [this] { ativa(); }, Qt::QueuedConnection);
+}
+
+void TfrmNidral::closeEvent(QCloseEvent* e)
+{
+    if (!comando(Comando::Fechar)->isEnabled()) {
+        e->ignore();   // a start-up or refresh is running
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+} // namespace nidral

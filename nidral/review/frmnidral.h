@@ -1,0 +1,138 @@
+#pragma once
+
+// The importer's main screen ("Quor - Nidral"): the note's header tabs, the
+// summary, the items with their tabs, the installments, the referenced
+// documents, the docked message log, the status bar and the commands. It
+// binds the working note's buffers and calls NucleoNidral for every rule.
+
+#include "consulta_padrao.h"
+#include "estado_comandos.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class DataSet;
+class DataSetModel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class TDM_BDE;
+class TLog;
+class Vinculador;
+
+namespace nidral {
+
+class NucleoNidral;
+
+class TfrmNidral : public QMainWindow {
+    Q_OBJECT
+public:
+    // `localPadrao`: the back office in use is the default one (no location
+    // given on the command line).
+    TfrmNidral(TDM_BDE& dm, bool localPadrao, QWidget* parent = nullptr);
+    ~TfrmNidral() override;
+
+    NucleoNidral& nucleo() { return *m_nucleo; }
+    TLog& log() { return *m_log; }
+    QAction* comando(Comando c) const { return m_acoes.value(int(c)); }
+    QAction* acao(const QString& nome) const;
+    QTabWidget* abasSuperiores() const { return m_abasSup; }
+    QTabWidget* abasInferiores() const { return m_abasInf; }
+    QTabWidget* abasItem() const { return m_abasItem; }
+    QComboBox* caixaEmpresa() const { return m_empresa; }
+    QComboBox* caixaOperacao() const { return m_operacao; }
+    QTableView* gradeItens() const { return m_gradeItens; }
+    QLabel* rotuloDiretorio() const { return m_diretorio; }
+    QLabel* rotuloVersao() const { return m_versao; }
+    QLabel* rotuloArquivo() const { return m_arquivo; }
+    QLabel* rotuloRegime() const { return m_regime; }
+    QTextEdit* caixaLog() const { return m_caixaLog; }
+
+    // The first activation (once); also run by the first show.
+    void ativa();
+    // "Carrega XML (Ctrl+O)": the open dialog, then the load.
+    void carregaXML();
+    // Loads a file chosen elsewhere (the open dialog ends here).
+    bool carregaArquivo(const QString& arquivo);
+    // "Busca produto" (F1).
+    void buscaProduto();
+    // Shows or hides the item tabs together.
+    void MostraAbasItem(bool mostra);
+    // The company box: the note takes the company at once.
+    void escolheEmpresa(const QString& codigo);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void montaComandos();
+    void montaTela();
+    QWidget* montaDadosNota();
+    QWidget* montaTotais();
+    QWidget* montaItens();
+    QWidget* montaVencimentos();
+    QWidget* montaResumo();
+    void ligaFontes();
+    void preencheCaixas();
+    void atualizaComandos();
+    void atualizaResumo();
+    void atualizaPagamento();
+    void busca(TTipoInformacao tipo, const std::function<void(DataSet&)>& aoEscolher);
+    void protegido(const std::function<void()>& acao);
+    void progresso(int valor, int maximo);
+
+    TDM_BDE& m_dm;
+    std::unique_ptr<TLog> m_log;
+    std::unique_ptr<NucleoNidral> m_nucleo;
+    bool m_localPadrao;
+    QHash<int, QAction*> m_acoes;
+    QHash<QString, QAction*> m_buscas;
+
+    QTabWidget* m_abasSup = nullptr;
+    QTabWidget* m_abasInf = nullptr;
+    QTabWidget* m_abasItem = nullptr;
+    QStackedWidget* m_pagamento = nullptr;
+    QComboBox* m_empresa = nullptr;
+    QComboBox* m_operacao = nullptr;
+    QLabel* m_arquivo = nullptr;
+    QLabel* m_regime = nullptr;
+    QLabel* m_nota = nullptr;
+    QLabel* m_emitente = nullptr;
+    QLabel* m_cnpj = nullptr;
+    QLabel* m_valor = nullptr;
+    QLabel* m_versao = nullptr;
+    QLabel* m_diretorio = nullptr;
+    QProgressBar* m_barra = nullptr;
+    QTextEdit* m_caixaLog = nullptr;
+    QPlainTextEdit* m_informacoes = nullptr;
+    QTableView* m_gradeItens = nullptr;
+    QTableView* m_gradeParcelas = nullptr;
+    QTableView* m_gradeReferencias = nullptr;
+    QTableView* m_gradeOrdem = nullptr;
+
+    // Editors bound to fields, by buffer: (editor, field) pairs rebound after
+    // every load, since each load recreates the buffers.
+    struct Ligacao {
+        QPointer<QWidget> editor;
+        QString campo;
+        bool editavel;
+    };
+    QList<Ligacao> m_camposCabecalho, m_camposItem, m_camposVista;
+    std::unique_ptr<Vinculador> m_vincCabecalho, m_vincItem, m_vincVista;
+    QList<QPointer<DataSetModel>> m_modelos;
+    QList<QMetaObject::Connection> m_conexoes;
+    bool m_ativado = false;
+};
+
+} // namespace nidral

@@ -1,0 +1,151 @@
+// Saves a picture of each tab of Nidral's main screen with a public NF-e
+// loaded, of the standard lookup and of a manual item choice, offscreen, on a
+// temporary demo back office.
+//   nidral_telas <pasta de saída> <pasta das amostras de NF-e>
+#include "aplicacao.h"
+#include "aplicacaojanela.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "fbconexao.h"
+#include "frmconsultapadrao.h"
+#include "frmnidral.h"
+#include "mensagens.h"
+#include "nucleo_nidral.h"
+#include "retaguarda.h"
+#include "variante.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+using namespace nidral;
+
+namespace {
+
+QTextStream saida(stdout);
+
+void espera(int ms = 150)
+{
+    const qint64 fim = QDateTime::currentMSecsSinceEpoch() + ms;
+    while (QDateTime::currentMSecsSinceEpoch() < fim) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+bool salva(QWidget* w, const QString& pasta, const QString& nome)
+{
+    w->show();
+    espera();
+    const QString arquivo = QDir(pasta).filePath(nome + QStringLiteral(".png"));
+    const bool ok = w->grab().save(arquivo);
+    saida << (ok ? "salvo " : "FALHOU ") << arquivo << Qt::endl;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    iniciaLocalidade();
+    AplicacaoQuor app(argc, argv);
+    if (argc < 3) {
+        saida << "uso: nidral_telas <pasta de saída> <pasta das amostras de NF-e>" << Qt::endl;
+        return 2;
+    }
+    const QString destino = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString amostras = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(destino);
+    defineVarianteProcesso(Variante::Nidral);
+    TMensagens::defineVariante(Variante::Nidral);
+    TMensagens::defineModo(TMensagens::Modo::Roteiro);
+
+    QTemporaryDir raiz;
+    qputenv("NIDRAL_HOME", (raiz.path() + QStringLiteral("/")).toUtf8());
+    definePastaPrograma("NIDRAL_HOME");
+    FbParametros p;
+    credenciaisRetaguarda(p, DiretorioAplicacao());
+    QString erro;
+    const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("retaguarda"));
+    if (!criaRetaguarda(pasta, p, &erro)) {
+        saida << erro << Qt::endl;
+        return 1;
+    }
+    p.banco = bancoDaRaiz(pasta);
+    TDM_BDE dm(p);
+    preencheDemo(dm);
+
+    TfrmNidral janela(dm, false);
+    janela.resize(1400, 860);
+    janela.show();
+    janela.ativa();
+    salva(&janela, destino, QStringLiteral("nidral_inicio"));
+
+    const QString nota = QDir(amostras).filePath(
+        QStringLiteral("akretion__nfelib__35180834128745000152550010000476491552806942-nfe.xml"));
+    if (!janela.carregaArquivo(nota)) {
+        saida << "Nota não carregada: " << nota << Qt::endl;
+        return 1;
+    }
+    salva(&janela, destino, QStringLiteral("nidral_carregada_sem_empresa"));
+    janela.escolheEmpresa(QStringLiteral("0001"));
+    QTabWidget* sup = janela.abasSuperiores();
+    QTabWidget* inf = janela.abasInferiores();
+    QTabWidget* item = janela.abasItem();
+    inf->setCurrentIndex(0);
+    for (int i = 0; i < sup->count(); ++i) {
+        if (!sup->isTabVisible(i))
+            continue;
+        sup->setCurrentIndex(i);
+        salva(&janela, destino, QStringLiteral("nidral_superior_%1").arg(i + 1));
+    }
+    sup->setCurrentIndex(0);
+    for (int i = 0; i < item->count(); ++i) {
+        item->setCurrentIndex(i);
+        salva(&janela, destino, QStringLiteral("nidral_item_%1").arg(i + 1));
+    }
+    item->setCurrentIndex(0);
+    for (int i = 1; i < inf->count(); ++i) {
+        if (!inf->isTabVisible(i))
+            continue;
+        inf->setCurrentIndex(i);
+        salva(&janela, destino, QStringLiteral("nidral_inferior_%1").arg(i + 1));
+    }
+    inf->setCurrentIndex(0);
+
+    // The lookups: the item search and a tax code with "Aplicar para todos".
+    {
+        TfrmConsultaPadrao busca(tpiItens, janela.nucleo().contextoConsulta(), janela.nucleo().fonteBuffers(), &janela);
+        salva(&busca, destino, QStringLiteral("nidral_consulta_itens"));
+    }
+    {
+        TfrmConsultaPadrao busca(tpiCST_ICMS, janela.nucleo().contextoConsulta(), janela.nucleo().fonteBuffers(), &janela);
+        salva(&busca, destino, QStringLiteral("nidral_consulta_cst_icms"));
+    }
+    {
+        TfrmConsultaPadrao busca(tpiCFOPE, janela.nucleo().contextoConsulta(), janela.nucleo().fonteBuffers(), &janela);
+        salva(&busca, destino, QStringLiteral("nidral_consulta_cfop_entrada"));
+    }
+
+    // A manual choice: the second item takes another internal item, then an
+    // unknown code is refused in the log.
+    DataSet& ei = janela.nucleo().nota().buffer(NotaTrabalho::NotaEI);
+    ei.moveTo(1);
+    ei.edit();
+    ei.setValue(QStringLiteral("Codigo_do_Item"), QStringLiteral("7"));
+    ei.post();
+    ei.moveTo(2);
+    ei.edit();
+    ei.setValue(QStringLiteral("Codigo_do_Item"), QStringLiteral("999"));
+    ei.post();
+    ei.moveTo(1);
+    salva(&janela, destino, QStringLiteral("nidral_escolha_manual"));
+    return 0;
+}
