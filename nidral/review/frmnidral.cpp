@@ -249,7 +249,7 @@ void TfrmNidral::montaComandos()
         barra->addAction(comando(c));
 
     // The lookups of the screen's fields.
-    auto novaBusca = [this](const QString& nome, TTipoInformacao tipo, std::function<void(DataSet&)> aoEscolher) {
+    auto novaBusca = [this](const QString& nome, TTipoInformacao tipo, std::function<void(const LinhaEscolhida&)> aoEscolher) {
         auto* a = new QAction(nome, this);
         m_buscas.insert(nome, a);
         connect(a, &QAction::triggered, this, [this, tipo, aoEscolher] { protegido([&] { this->busca(tipo, aoEscolher); }); });
@@ -261,18 +261,18 @@ void TfrmNidral::montaComandos()
             ei.edit();
         return ei;
     };
-    novaBusca(QStringLiteral("Busca Unidade"), tpiUnidade, [item](DataSet& r) {
+    novaBusca(QStringLiteral("Busca Unidade"), tpiUnidade, [item](const LinhaEscolhida& r) {
         item().setValue(n("Unidade_Fiscal"), r.value(n("Sigla_da_Unidade")));
     });
-    novaBusca(QStringLiteral("Busca Centro de Custo"), tpiCCusto, [item](DataSet& r) {
+    novaBusca(QStringLiteral("Busca Centro de Custo"), tpiCCusto, [item](const LinhaEscolhida& r) {
         DataSet& ei = item();
         ei.setValue(n("Codigo_CCusto"), r.value(n("Codigo_CCusto")));
-        QString d = r.asString(n("Descricao_CCusto"));
+        QString d = r.value(n("Descricao_CCusto")).toString();
         while (d.startsWith(QLatin1Char(' ')))
             d.remove(0, 1);
         ei.setValue(n("Descricao_CCusto"), d);
     });
-    novaBusca(QStringLiteral("Busca Tabela de Preço"), tpiTbPrCab, [item](DataSet& r) {
+    novaBusca(QStringLiteral("Busca Tabela de Preço"), tpiTbPrCab, [item](const LinhaEscolhida& r) {
         DataSet& ei = item();
         ei.setValue(n("Lookup_Tabela_Preco"), r.value(n("Codigo_da_Tabela")));
         ei.setValue(n("Descricao_Tabela_Preco"), r.value(n("Descricao_da_Tabela")));
@@ -283,14 +283,14 @@ void TfrmNidral::montaComandos()
             ec.edit();
         return ec;
     };
-    novaBusca(QStringLiteral("Busca Natureza do Frete"), tpiNatFrete, [cabecalho](DataSet& r) {
+    novaBusca(QStringLiteral("Busca Natureza do Frete"), tpiNatFrete, [cabecalho](const LinhaEscolhida& r) {
         cabecalho().setValue(n("Natureza_do_Frete"), r.value(n("Codigo")));
     });
-    novaBusca(QStringLiteral("Busca Tipo do Frete"), tpiTpFrete, [cabecalho](DataSet& r) {
+    novaBusca(QStringLiteral("Busca Tipo do Frete"), tpiTpFrete, [cabecalho](const LinhaEscolhida& r) {
         cabecalho().setValue(n("Tipo_CTR"), r.value(n("Codigo")));
     });
     // The header's "Busca CFOP" writes the chosen code into the header's CFO.
-    novaBusca(QStringLiteral("Busca CFOP"), tpiCFOPE, [cabecalho](DataSet& r) {
+    novaBusca(QStringLiteral("Busca CFOP"), tpiCFOPE, [cabecalho](const LinhaEscolhida& r) {
         DataSet& ec = cabecalho();
         ec.setValue(n("CFO"), r.value(n("Codigo_Fiscal_de_Operacao")));
         ec.post();
@@ -831,21 +831,26 @@ void TfrmNidral::atualizaComandos()
                 ed->setReadOnly(!e.edicoesPreco);
 }
 
-void TfrmNidral::busca(TTipoInformacao tipo, const std::function<void(DataSet&)>& aoEscolher)
+void TfrmNidral::busca(TTipoInformacao tipo, const std::function<void(const LinhaEscolhida&)>& aoEscolher)
 {
-    QString erro;
-    FonteBuffers fonte = m_nucleo->fonteBuffers();
-    // The built lists have their own table: the dialog keeps it while it is open.
+    // The chosen row is read before the dialog closes (a built list goes with
+    // it); the caller runs once the buffer shows all its rows again, on the
+    // chosen one, so the rules that read it see it whole.
+    LinhaEscolhida linha;
     try {
-        TfrmConsultaPadrao dlg(tipo, m_nucleo->contextoConsulta(), fonte, this);
+        TfrmConsultaPadrao dlg(tipo, m_nucleo->contextoConsulta(), m_nucleo->fonteBuffers(), this);
         if (dlg.exec() != QDialog::Accepted) {
             dlg.consulta().cancela();
             return;
         }
-        aoEscolher(dlg.consulta().dados());
+        const DataSet& ds = dlg.consulta().dados();
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            linha.insert(ds.field(i).nome, ds.value(i));
     } catch (const ErroConsulta& e) {
         m_log->Texto().Erro(e.texto());
+        return;
     }
+    aoEscolher(linha);
 }
 
 void TfrmNidral::buscaProduto()
@@ -853,8 +858,8 @@ void TfrmNidral::buscaProduto()
     DataSet& ei = m_nucleo->nota().buffer(NotaTrabalho::NotaEI);
     if (ei.isEmpty())
         return;
-    busca(tpiItens, [this](DataSet& itens) {
-        m_nucleo->escolha().aplicaBusca(itens.asString(n("Codigo_do_Item")));
+    busca(tpiItens, [this](const LinhaEscolhida& item) {
+        m_nucleo->escolha().aplicaBusca(item.value(n("Codigo_do_Item")).toString());
     });
 }
 

@@ -88,7 +88,8 @@ private:
     void atualizaComandos();
     void atualizaResumo();
     void atualizaPagamento();
-    void busca(TTipoInformacao tipo, const std::function<void(DataSet&)>& aoEscolher);
+    using LinhaEscolhida = QHash<QString, QVariant>;
+    void busca(TTipoInformacao tipo, const std::function<void(const LinhaEscolhida&)>& aoEscolher);
     void protegido(const std::function<void()>& acao);
     void progresso(int valor, int maximo);
 

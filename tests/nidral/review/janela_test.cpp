@@ -1,0 +1,211 @@
+// The main screen offscreen: start, load a public NF-e through the open
+// command, choose the company, pick an item by the lookup and by typing.
+
+#include "dm_bde.h"
+#include "frmconsultapadrao.h"
+#include "frmnidral.h"
+#include "tela_teste.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace nidral;
+
+namespace {
+
+// Runs acao on the next modal window that appears (polls until it does).
+void quandoModal(std::function<void(QWidget*)> acao, int tentativas = 300)
+{
+    QTimer::singleShot(10, [acao, tentativas] {
+        if (QWidget* m = QApplication::activeModalWidget())
+            acao(m);
+        else if (tentativas > 0)
+            quandoModal(acao, tentativas - 1);
+    });
+}
+
+bool espera(const std::function<bool()>& cond)
+{
+    for (int i = 0; i < 500 && !cond(); ++i)
+        QTest::qWait(10);
+    return cond();
+}
+
+struct Janela {
+    teste::Retaguarda r{true};
+    TfrmNidral janela{r.dm(), true};
+
+    Janela()
+    {
+        defineVarianteProcesso(Variante::Nidral);
+        janela.log().MaxAltura = 100000;
+        janela.show();
+        EXPECT_TRUE(espera([this] { return janela.nucleo().ativado(); }));
+    }
+    DataSet& ei() { return janela.nucleo().nota().buffer(NotaTrabalho::NotaEI); }
+    DataSet& ec() { return janela.nucleo().nota().buffer(NotaTrabalho::NotaEC); }
+    bool logTem(const QString& t) const
+    {
+        for (const QString& l : const_cast<TfrmNidral&>(janela).log().LtLog())
+            if (l.contains(t))
+                return true;
+        return false;
+    }
+    std::string textoLog() { return janela.log().LtLog().join(QLatin1Char('\n')).toStdString(); }
+    // "Carrega XML (Ctrl+O)" with the file chosen in its open dialog.
+    QString carrega(const char* fixture = teste::kAlimentos)
+    {
+        const QString arquivo = r.copia(QString::fromLatin1(fixture), QString::fromLatin1(fixture));
+        QString titulo;
+        quandoModal([&](QWidget* m) {
+            auto* d = qobject_cast<QFileDialog*>(m);
+            if (!d) {
+                ADD_FAILURE() << "esperava o diálogo de abrir";
+                m->close();
+                return;
+            }
+            titulo = d->windowTitle();
+            d->selectFile(arquivo);
+            static_cast<QDialog*>(d)->accept();
+        });
+        janela.comando(Comando::CarregaXML)->trigger();
+        return titulo;
+    }
+    void escolheEmpresa(const QString& codigo)
+    {
+        QComboBox* c = janela.caixaEmpresa();
+        const int i = c->findData(codigo);
+        ASSERT_GE(i, 0);
+        c->setCurrentIndex(i);
+        Q_EMIT c->activated(i);
+    }
+    int colunaDe(const QString& campo)
+    {
+        auto* m = janela.gradeItens()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!janela.gradeItens()->isColumnHidden(c)
+                && m->headerData(c, Qt::Horizontal).toString() == campo)
+                return c;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST(TelaNidral, IniciaCarregaEscolheEmpresaEBuscaItem)
+{
+    Janela t;
+    EXPECT_TRUE(t.logTem(QStringLiteral("Dados atualizados com sucesso"))) << t.textoLog();
+    EXPECT_EQ(t.janela.windowTitle(), QStringLiteral("Quor - Nidral"));
+    EXPECT_EQ(t.janela.rotuloVersao()->text(), QStringLiteral("Versão: ") + QStringLiteral(QUOR_VERSAO));
+    EXPECT_TRUE(t.janela.rotuloDiretorio()->text().contains(t.r.dm().local().banco));
+    EXPECT_TRUE(t.janela.rotuloDiretorio()->styleSheet().contains(QStringLiteral("#e9553a")));   // default location
+    EXPECT_TRUE(t.janela.comando(Comando::CarregaXML)->isEnabled());
+    EXPECT_FALSE(t.janela.comando(Comando::BuscaProduto)->isEnabled());
+    EXPECT_FALSE(t.janela.caixaEmpresa()->isEnabled());
+
+    // Cancelling the open dialog changes nothing.
+    quandoModal([](QWidget* m) { m->close(); });
+    t.janela.comando(Comando::CarregaXML)->trigger();
+    EXPECT_TRUE(t.ec().isEmpty());
+
+    EXPECT_EQ(t.carrega(), QStringLiteral("Selecione o XML "));
+    ASSERT_TRUE(t.logTem(QStringLiteral("Arquivo carregado !"))) << t.textoLog();
+    EXPECT_EQ(t.janela.gradeItens()->model()->rowCount(), t.ei().recordCount());
+    EXPECT_EQ(t.ei().recordCount(), 16);
+    EXPECT_EQ(t.janela.rotuloArquivo()->text(), QString::fromLatin1(teste::kAlimentos));
+    EXPECT_FALSE(t.janela.abasItem()->isVisibleTo(&t.janela));   // until a company is chosen
+    EXPECT_TRUE(t.janela.caixaEmpresa()->isEnabled());
+    EXPECT_TRUE(t.janela.comando(Comando::BuscaProduto)->isEnabled());
+    EXPECT_EQ(t.janela.caixaOperacao()->currentData().toString(), QStringLiteral("C"));
+
+    t.escolheEmpresa(QStringLiteral("0001"));
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Codigo_da_Empresa")), QStringLiteral("0001"));
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Nome_Fantasia_Empresa")), QStringLiteral("DANIELA"));
+    EXPECT_EQ(t.janela.rotuloRegime()->text(), QStringLiteral("DEBITO/CREDITO"));
+    EXPECT_TRUE(t.janela.abasItem()->isVisibleTo(&t.janela));
+    EXPECT_TRUE(t.janela.centralWidget()->isEnabled());
+
+    // Item 4 has no match: "Busca produto" picks the diesel through the filter row.
+    QTableView* grade = t.janela.gradeItens();
+    grade->setCurrentIndex(grade->model()->index(3, std::max(0, t.colunaDe(QStringLiteral("Código")))));
+    ASSERT_EQ(t.ei().recNo(), 4);
+    ASSERT_TRUE(t.ei().asString(QStringLiteral("Codigo_do_Item")).isEmpty());
+    QString titulo;
+    bool caixaVisivel = true;
+    quandoModal([&](QWidget* m) {
+        auto* d = qobject_cast<TfrmConsultaPadrao*>(m);
+        if (!d) {
+            ADD_FAILURE() << "esperava a consulta";
+            m->close();
+            return;
+        }
+        titulo = d->windowTitle();
+        caixaVisivel = d->caixaAplicarTodos()->isVisible();
+        QTest::keyClicks(d->filtro(), QStringLiteral("diesel"));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnSelecionar")), Qt::LeftButton);
+    });
+    t.janela.comando(Comando::BuscaProduto)->trigger();
+    EXPECT_EQ(titulo, QStringLiteral("Busca Item"));
+    EXPECT_FALSE(caixaVisivel);
+    EXPECT_EQ(t.ei().recNo(), 4);
+    EXPECT_EQ(t.ei().asString(QStringLiteral("Codigo_do_Item")), QStringLiteral("0000000004"));
+    EXPECT_EQ(t.ei().asString(QStringLiteral("Descricao_do_Item")), QStringLiteral("OLEO DIESEL B S500"));
+    DataSet* itens = t.janela.nucleo().buffer(ttbEST_ITENS);
+    EXPECT_FALSE(itens->filtered());
+    EXPECT_EQ(itens->recordCount(), 7);
+    EXPECT_FALSE(t.logTem(QStringLiteral("Erro   :"))) << t.textoLog();
+
+    // Esc leaves the item as it was.
+    quandoModal([](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); });
+    t.janela.comando(Comando::BuscaProduto)->trigger();
+    EXPECT_EQ(t.ei().asString(QStringLiteral("Codigo_do_Item")), QStringLiteral("0000000004"));
+}
+
+// Typing a code in the grid's code column chooses the item; the other columns
+// of the document do not open for typing.
+TEST(TelaNidral, CodigoDigitadoNaGrade)
+{
+    Janela t;
+    t.carrega();
+    t.escolheEmpresa(QStringLiteral("0001"));
+    QTableView* grade = t.janela.gradeItens();
+    const int codigo = t.colunaDe(QStringLiteral("Código"));
+    const int descricaoNota = t.colunaDe(QStringLiteral("Descrição na Nota"));
+    ASSERT_GE(codigo, 0);
+    ASSERT_GE(descricaoNota, 0);
+    const QModelIndex celula = grade->model()->index(5, codigo);
+    grade->setCurrentIndex(celula);
+    grade->edit(celula);
+    auto* editor = grade->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Return);   // the grid commits on its next turn
+    EXPECT_TRUE(espera([&] { return !t.ei().asString(QStringLiteral("Codigo_do_Item")).isEmpty(); }));
+    EXPECT_EQ(t.ei().recNo(), 6);
+    EXPECT_EQ(t.ei().asString(QStringLiteral("Codigo_do_Item")), QStringLiteral("0000000007")) << t.textoLog();
+    EXPECT_EQ(t.ei().asString(QStringLiteral("Descricao_do_Item")), QStringLiteral("GRANOLA MAIS 500G"));
+
+    auto editoresAbertos = [grade] {
+        int n = 0;
+        for (QLineEdit* e : grade->viewport()->findChildren<QLineEdit*>())
+            n += e->isVisible() ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(espera([&] { return editoresAbertos() == 0; }));
+    const QModelIndex nota = grade->model()->index(5, descricaoNota);
+    grade->setCurrentIndex(nota);
+    grade->edit(nota);
+    QTest::qWait(20);
+    EXPECT_EQ(editoresAbertos(), 0);
+}
