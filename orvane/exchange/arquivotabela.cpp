@@ -475,11 +475,21 @@ QString soDigitos(const QString& texto)
     return d;
 }
 
+ProcuraCnpj::ProcuraCnpj(const QString& cnpj) : m_alvo(soDigitos(cnpj)), m_achou(m_alvo.isEmpty()) {}
+
+void ProcuraCnpj::acrescenta(const QString& trecho)
+{
+    if (m_achou) return;
+    m_digitos += soDigitos(trecho);
+    m_achou = m_digitos.contains(m_alvo);
+    m_digitos = m_digitos.right(m_alvo.size() - 1);   // digits that may start a match in the next piece
+}
+
 bool pertenceAEmpresa(const QString& textoEmpresas, const QString& cnpj)
 {
-    const QString alvo = soDigitos(cnpj);
-    if (alvo.isEmpty()) return true;
-    return soDigitos(textoEmpresas).contains(alvo);
+    ProcuraCnpj procura(cnpj);
+    procura.acrescenta(textoEmpresas);
+    return procura.achou();
 }
 
 } // namespace importacao

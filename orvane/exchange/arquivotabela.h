@@ -153,6 +153,19 @@ int contaLinhas(const QString& caminho);
 // the whole CAD_EMPRESAS text. A CNPJ without digits passes.
 bool pertenceAEmpresa(const QString& textoEmpresas, const QString& cnpj);
 
+// The same check on a text read in pieces (the lines of a file).
+class ProcuraCnpj {
+public:
+    explicit ProcuraCnpj(const QString& cnpj);
+    void acrescenta(const QString& trecho);
+    bool achou() const { return m_achou; }
+
+private:
+    QString m_alvo;
+    QString m_digitos;
+    bool m_achou;
+};
+
 QString soDigitos(const QString& texto);
 
 } // namespace importacao

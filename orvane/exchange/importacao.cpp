@@ -220,13 +220,19 @@ Listagem listaArquivos(const QString& pasta, const QString& cnpjEmpresa, const Q
         return r;
     }
     if (!soDigitos(cnpjEmpresa).isEmpty()) {
-        QFile f(dir.filePath(QStringLiteral("CAD_EMPRESAS.txt")));
-        if (!f.open(QIODevice::ReadOnly)) {
+        // Read as a stream like the table files: the digits of the CNPJ may
+        // run across lines, so the last few digits of each line carry over.
+        ProcuraCnpj procura(cnpjEmpresa);
+        LeitorLinhas leitor(dir.filePath(QStringLiteral("CAD_EMPRESAS.txt")));
+        QString linha;
+        while (!procura.achou() && leitor.proxima(&linha)) procura.acrescenta(linha);
+        const bool achou = procura.achou();
+        if (!achou && leitor.falhou()) {
             r.situacao = SituacaoListagem::ErroLeitura;
-            r.erro = QStringLiteral("Não foi possível ler %1: %2").arg(f.fileName(), f.errorString());
+            r.erro = leitor.erro();
             return r;
         }
-        if (!pertenceAEmpresa(decodificaTexto(f.readAll()), cnpjEmpresa)) {
+        if (!achou) {
             r.situacao = SituacaoListagem::OutraEmpresa;
             return r;
         }

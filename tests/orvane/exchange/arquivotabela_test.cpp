@@ -172,6 +172,14 @@ TEST(ConferenciaDaEmpresa, DigitosDoCnpjDentroDoArquivo)
         {"", true},
         {"  ", true},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
         EXPECT_EQ(pertenceAEmpresa(arquivo, c.cnpj), c.pertence) << c.cnpj.toStdString();
+        // Read in two pieces, cut anywhere (inside the CNPJ too), the answer is the same.
+        for (qsizetype corte = 0; corte <= arquivo.size(); ++corte) {
+            ProcuraCnpj procura(c.cnpj);
+            procura.acrescenta(arquivo.left(corte));
+            procura.acrescenta(arquivo.mid(corte));
+            EXPECT_EQ(procura.achou(), c.pertence) << c.cnpj.toStdString() << " cortado em " << corte;
+        }
+    }
 }
