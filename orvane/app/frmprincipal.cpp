@@ -12,6 +12,7 @@
 #include "frmcidades.h"
 #include "frmimportadados.h"
 #include "frmparametros.h"
+#include "frmpedidog.h"
 #include "funcoes.h"
 #include "mensagens.h"
 #include "sistema.h"
@@ -109,6 +110,7 @@ TfrmPrincipal::TfrmPrincipal(TDM_Cupom& dm, QWidget* parent) : QMainWindow(paren
     montaStatus();
     registraJanela(kParametros, [this]() -> QWidget* { return new TfrmParametros(m_dm); });
     registraJanela(kCidades, [this]() -> QWidget* { return new TfrmCidades(m_dm); });
+    registraJanela(kVenda, [this]() -> QWidget* { return new TfrmPedidoG(m_dm); });
     defineImportador([this](const QString& forma) { AbreImportador(m_dm, forma, this); });
     atualizaJanelas();
     resize(1100, 720);

@@ -103,3 +103,20 @@ double TotalDaLinha(double quantidade, double precoUnitario, double taxaDesconto
     const double desconto = ArredondaLinha(taxaDesconto > 0 ? taxaDesconto * precoUnitario / 100.0 : valorDesconto);
     return ArredondaLinha(quantidade * (precoUnitario - desconto));
 }
+
+QList<QPair<QString, QString>> TabelasPrecoAtivas(FbConexao& conexao)
+{
+    QList<QPair<QString, QString>> r;
+    QSqlQuery q = executaSql(conexao, QStringLiteral("SELECT CODIGO_DA_TABELA, DESCRICAO_DA_TABELA FROM VEN_TBPRCAB "
+                                                     "WHERE ATIVA = 'S' ORDER BY CODIGO_DA_TABELA"));
+    while (q.next())
+        r.append({q.value(0).toString(), q.value(1).toString()});
+    return r;
+}
+
+QString DescricaoTabelaPreco(FbConexao& conexao, const QString& codigo)
+{
+    QSqlQuery q = executaSql(conexao, QStringLiteral("SELECT VEN_TBPRCAB.DESCRICAO_DA_TABELA FROM VEN_TBPRCAB "
+                                                     "WHERE (VEN_TBPRCAB.CODIGO_DA_TABELA = ?)"), {codigo});
+    return q.next() ? q.value(0).toString() : QString();
+}

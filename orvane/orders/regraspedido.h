@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class FbConexao;
@@ -39,3 +41,8 @@ double ArredondaLinha(double valor);
 // Line total of an item row: quantity × (unit price − unit discount), the discount
 // taken from its rate when above 0, else its value; both rounded to cents.
 double TotalDaLinha(double quantidade, double precoUnitario, double taxaDesconto, double valorDesconto);
+
+// Price tables an order may take (VEN_TBPRCAB with ATIVA = "S"), by code: (code, description).
+QList<QPair<QString, QString>> TabelasPrecoAtivas(FbConexao& conexao);
+// Description of a price table ("" when there is none). Throws ErroDataSet.
+QString DescricaoTabelaPreco(FbConexao& conexao, const QString& codigo);
