@@ -283,12 +283,18 @@ void TfrmNidral::montaComandos()
             ec.edit();
         return ec;
     };
-    novaBusca(QStringLiteral("Busca Natureza do Frete"), tpiNatFrete, [cabecalho](const LinhaEscolhida& r) {
-        cabecalho().setValue(n("Natureza_do_Frete"), r.value(n("Codigo")));
-    });
-    novaBusca(QStringLiteral("Busca Tipo do Frete"), tpiTpFrete, [cabecalho](const LinhaEscolhida& r) {
-        cabecalho().setValue(n("Tipo_CTR"), r.value(n("Codigo")));
-    });
+    auto codigoComRotulo = [this, cabecalho](const QString& campo) {
+        return [this, cabecalho, campo](const LinhaEscolhida& r) {
+            DataSet& ec = cabecalho();
+            ec.setValue(campo, r.value(n("Codigo")));
+            ec.post();
+            if (QLabel* rotulo = m_rotulosCodigo.value(campo))
+                rotulo->setText(r.value(n("Tipo")).toString());
+        };
+    };
+    novaBusca(QStringLiteral("Busca Natureza do Frete"), tpiNatFrete, codigoComRotulo(n("Natureza_do_Frete")));
+    novaBusca(QStringLiteral("Busca Tipo do Frete"), tpiTpFrete, codigoComRotulo(n("Tipo_CTR")));
+    novaBusca(QStringLiteral("Busca ST"), tpiST, codigoComRotulo(n("Recolhimento_Substituicao")));
     // The header's "Busca CFOP" writes the chosen code into the header's CFO.
     novaBusca(QStringLiteral("Busca CFOP"), tpiCFOPE, [cabecalho](const LinhaEscolhida& r) {
         DataSet& ec = cabecalho();
@@ -343,6 +349,30 @@ QWidget* TfrmNidral::montaDadosNota()
     g->addWidget(chave, l, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Tp Pgto"), pagina), l, 4);
     g->addWidget(tpPgto, l++, 5);
+    // Codes picked with their lookups, each with the kind's label beside it.
+    auto codigo = [&](const QString& titulo, const QString& campo, const QString& busca, int coluna) {
+        auto* e = novoCampo(pagina, 40);
+        auto* b = new QPushButton(QStringLiteral("..."), pagina);
+        b->setToolTip(busca);
+        b->setMaximumWidth(30);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, acao(busca), &QAction::trigger);
+        auto* rotulo = new QLabel(pagina);
+        rotulo->setObjectName(QStringLiteral("lb") + campo);
+        m_rotulosCodigo.insert(campo, rotulo);
+        auto* h = new QHBoxLayout;
+        h->addWidget(e);
+        h->addWidget(b);
+        h->addWidget(rotulo, 1);
+        g->addWidget(new QLabel(titulo, pagina), l, coluna);
+        g->addLayout(h, l, coluna + 1, 1, coluna == 0 ? 3 : 1);
+        m_camposCabecalho.append({e, campo, false});
+    };
+    codigo(QStringLiteral("Tp Frete"), n("Tipo_CTR"), QStringLiteral("Busca Tipo do Frete"), 0);
+    codigo(QStringLiteral("Nat. Frete"), n("Natureza_do_Frete"), QStringLiteral("Busca Natureza do Frete"), 4);
+    ++l;
+    codigo(QStringLiteral("ST"), n("Recolhimento_Substituicao"), QStringLiteral("Busca ST"), 0);
+    ++l;
     g->addWidget(new QLabel(QStringLiteral("Observação"), pagina), l, 0, Qt::AlignTop);
     g->addWidget(observacao, l++, 1, 1, 5);
     g->addWidget(new QLabel(QStringLiteral("Arquivo"), pagina), l, 0);
@@ -352,7 +382,7 @@ QWidget* TfrmNidral::montaDadosNota()
     g->setColumnStretch(3, 1);
     g->setRowStretch(l, 1);
 
-    m_camposCabecalho = {{entrada, n("Data_de_Entrada"), true}, {emissao, n("Data_de_Emissao"), false},
+    m_camposCabecalho += {{entrada, n("Data_de_Entrada"), true}, {emissao, n("Data_de_Emissao"), false},
                          {cfo, n("CFO"), false},          {chave, n("Chave_Acesso_NFe"), false},
                          {tpPgto, n("Descricao_Tipo_Pagamento"), false}, {observacao, n("Observacao"), true}};
 
@@ -527,6 +557,11 @@ QWidget* TfrmNidral::montaItens()
                                    {"Valor_OutDesp_Total", "Outras Despesas", false, nenhum}},
                                   2),
                        QStringLiteral("Cálculo do Custo"));
+    connect(m_abasItem, &QTabWidget::currentChanged, this, [this](int aba) {
+        if (m_abaItemAnterior == 0 && aba != 0 && m_nucleo->ativado())
+            m_nucleo->verificaOrdemDoItem();
+        m_abaItemAnterior = aba;
+    });
     divisor->addWidget(m_abasItem);
     divisor->setStretchFactor(0, 3);
     divisor->setStretchFactor(1, 2);
@@ -707,11 +742,12 @@ void TfrmNidral::ligaFontes()
          {"Descricao_do_Item_Nota", "Descrição na Nota", 240}, {"Codigo_do_Item", "Código", 95},
          {"Descricao_do_Item", "Nossa descrição do Item", 220}, {"Unidade_Entrada", "UN", 40},
          {"Quantidade", "Quantidade", 80}, {"Preco_Unitario", "Preço Unit.", 80}, {"Preco_Total", "Preço Total", 90},
-         {"CFO", "CFO", 50}, {"Tipo_Tributacao", "CST", 40}, {"NCM", "NCM", 80}, {"ATUALIZA_TBPRITE", "Atualiza", 60}});
+         {"CFO", "CFO", 50}, {"Tipo_Tributacao", "CST", 40}, {"NCM", "NCM", 80}, {"Numero_da_OC", "OC", 60},
+         {"ATUALIZA_TBPRITE", "Atualiza", 60}});
     m_gradeItens->setItemDelegate(new DelegadoColunas(
         itens,
         [this](const QString& campo) {
-            if (campo == QLatin1String("Codigo_do_Item"))
+            if (campo == QLatin1String("Codigo_do_Item") || campo == QLatin1String("Numero_da_OC"))
                 return true;
             if (campo == QLatin1String("Descricao_do_Item"))
                 return estadoComandos(m_nucleo->situacao()).editaDescricao;
@@ -755,8 +791,11 @@ void TfrmNidral::ligaFontes()
             preencheCaixas();
         if (nome == QLatin1String("Tipo_de_Pagamento"))
             atualizaPagamento();
+        if (m_rotulosCodigo.contains(nome))
+            atualizaRotulosCodigo();
     });
     m_informacoes->setPlainText(nota.Info_Adicional);
+    atualizaRotulosCodigo();
     m_arquivo->setText(m_nucleo->arquivo());
     m_regime->setText(m_nucleo->regimeTributario());
     atualizaPagamento();
@@ -791,6 +830,27 @@ void TfrmNidral::preencheCaixas()
              atual("Tipo_de_Operacao"));
 }
 
+void TfrmNidral::atualizaRotulosCodigo()
+{
+    // The label beside a code names it as its list does.
+    DataSet* ec = m_nucleo->ativado() ? m_nucleo->buffer(ttbEST_NOTAEC) : nullptr;
+    const QList<QPair<QString, TTipoInformacao>> codigos{
+        {n("Tipo_CTR"), tpiTpFrete}, {n("Natureza_do_Frete"), tpiNatFrete}, {n("Recolhimento_Substituicao"), tpiST}};
+    for (const auto& [campo, tipo] : codigos) {
+        QLabel* rotulo = m_rotulosCodigo.value(campo);
+        if (!rotulo)
+            continue;
+        const QString valor = ec && !ec->isEmpty() && ec->hasField(campo) ? ec->asString(campo).trimmed() : QString();
+        QList<LinhaLista> linhas;
+        listaConstruida(tipo, nullptr, nullptr, &linhas);
+        QString texto;
+        for (const LinhaLista& l : linhas)
+            if (!valor.isEmpty() && l.codigo == valor)
+                texto = l.tipo;
+        rotulo->setText(texto);
+    }
+}
+
 void TfrmNidral::atualizaPagamento()
 {
     DataSet* ec = m_nucleo->ativado() ? m_nucleo->buffer(ttbEST_NOTAEC) : nullptr;
@@ -820,6 +880,9 @@ void TfrmNidral::atualizaComandos()
     m_empresa->setEnabled(e.cabecalho);
     m_operacao->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca CFOP"))->setEnabled(e.cabecalho);
+    acao(QStringLiteral("Busca ST"))->setEnabled(e.substituicao);
+    acao(QStringLiteral("Busca Tipo do Frete"))->setEnabled(e.cabecalho);
+    acao(QStringLiteral("Busca Natureza do Frete"))->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca Tabela de Preço"))->setEnabled(e.buscaTabelaPreco);
     acao(QStringLiteral("Busca Unidade"))->setEnabled(e.comandosItens);
     acao(QStringLiteral("Busca Centro de Custo"))->setEnabled(e.comandosItens);

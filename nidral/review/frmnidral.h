@@ -88,6 +88,7 @@ private:
     void atualizaComandos();
     void atualizaResumo();
     void atualizaPagamento();
+    void atualizaRotulosCodigo();
     using LinhaEscolhida = QHash<QString, QVariant>;
     void busca(TTipoInformacao tipo, const std::function<void(const LinhaEscolhida&)>& aoEscolher);
     void protegido(const std::function<void()>& acao);
@@ -134,6 +135,8 @@ private:
     QList<QPointer<DataSetModel>> m_modelos;
     QList<QMetaObject::Connection> m_conexoes;
     bool m_ativado = false;
+    int m_abaItemAnterior = 0;
+    QHash<QString, QLabel*> m_rotulosCodigo;
 };
 
 } // namespace nidral

@@ -314,6 +314,22 @@ void NucleoNidral::anexaReacoes()
     ec.setOnChange(n("Codigo_da_Empresa"), [this](DataSet&, const QString&) { alteraEmpresa(); });
     ec.setOnChange(n("Tipo_de_Operacao"), [this](DataSet&, const QString&) { alteraTipoOperacao(); });
     ei.setOnChange(n("Codigo_do_Item"), [this](DataSet& ds, const QString& c) { m_escolha->escolhe(ds.asString(c)); });
+    // The item's purchase order: an order number must be one of the company's
+    // open orders (the previous number stays otherwise).
+    if (ei.hasField(n("Numero_da_OC"))) {
+        ei.setOnValidate(n("Numero_da_OC"), [this](DataSet&, const QString&, const QVariant& novo) {
+            const QString oc = novo.toString().trimmed();
+            if (oc.isEmpty())
+                return;
+            DataSet* ordens = buffer(ttbCOM_OCC);
+            const int c = ordens ? ordens->fieldIndex(n("Numero_da_OC")) : -1;
+            for (int l = 0, total = ordens ? ordens->recordCount() : 0; c >= 0 && l < total; ++l)
+                if (ordens->valueAt(l, c).toString().trimmed() == oc)
+                    return;
+            throw ErroDataSet(QStringLiteral("Ordem de Compra ") + oc + QStringLiteral(" não Encontrada !"));
+        });
+        ei.setOnChange(n("Numero_da_OC"), [this](DataSet&, const QString&) { verificaOrdemDoItem(); });
+    }
     m_escolha->preparaPrecoVenda = [this](DataSet& itens) {
         if (!preparaPrecoVenda)
             return;
@@ -331,6 +347,16 @@ void NucleoNidral::anexaReacoes()
     };
     if (reacoesRevisao)
         reacoesRevisao(*m_nota);
+}
+
+bool NucleoNidral::verificaOrdemDoItem()
+{
+    DataSet& ei = m_nota->buffer(NotaTrabalho::NotaEI);
+    if (ei.isEmpty() || textoDe(ei, "Numero_da_OC").isEmpty() || !textoDe(ei, "Codigo_do_Item").isEmpty())
+        return true;
+    m_log.Texto().Erro(QStringLiteral("Ordem de Compra não carregada"));
+    m_log.Texto().Erro(QStringLiteral("Em ITENS: Falta código para o Item ") + textoDe(ei, "Sequencia_do_Lancamento"));
+    return false;
 }
 
 void NucleoNidral::alteraTipoOperacao()

@@ -65,6 +65,9 @@ public:
     // Reactions of the header (attached by each load).
     void alteraEmpresa();
     void alteraTipoOperacao();
+    // An item given a purchase order but no internal code: logs that the
+    // order cannot be loaded for it. false then.
+    bool verificaOrdemDoItem();
 
     // The note's company's entry parameters (EST_P_ENTRA): present or not, a
     // column's text (empty without them) and a flag ("S"; off without them).

@@ -225,3 +225,36 @@ TEST(NucleoNidral, DiretorioDeTrabalhoMostraOLocalUsado)
     EXPECT_TRUE(texto.contains(t.r.dm().local().banco)) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("X:"))) << texto.toStdString();
 }
+
+// The item's purchase-order column takes only open orders of the company; an
+// item with an order but no internal code says the order cannot be loaded.
+TEST(NucleoNidral, OrdemDeCompraDoItem)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega()) << t.textoLog();
+    t.empresa(QStringLiteral("0001"));
+    DataSet& ei = t.ei();
+    ei.first();   // matched to 0000000001
+    ei.edit();
+    ei.setValue(QStringLiteral("Numero_da_OC"), QStringLiteral("000001"));
+    EXPECT_EQ(t.eis("Numero_da_OC"), QStringLiteral("000001"));
+    try {
+        ei.setValue(QStringLiteral("Numero_da_OC"), QStringLiteral("000999"));
+        ADD_FAILURE() << "aceitou uma ordem que não existe";
+    } catch (const ErroDataSet& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Ordem de Compra 000999 não Encontrada !"));
+    }
+    EXPECT_EQ(t.eis("Numero_da_OC"), QStringLiteral("000001"));
+    ei.setValue(QStringLiteral("Numero_da_OC"), QString());   // emptied: taken
+    ei.post();
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Ordem de Compra não carregada")), 0);
+
+    ei.moveTo(3);   // no internal code
+    ei.edit();
+    ei.setValue(QStringLiteral("Numero_da_OC"), QStringLiteral("000001"));
+    ei.post();
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Erro   : Ordem de Compra não carregada")), 1) << t.textoLog();
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Erro   : Em ITENS: Falta código para o Item 4")), 1) << t.textoLog();
+    EXPECT_FALSE(t.nucleo->verificaOrdemDoItem());
+}
