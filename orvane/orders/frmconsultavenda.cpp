@@ -149,6 +149,8 @@ void TFConsultaVenda::Pesquisa()
         TMensagens::MSG_Erro(e.texto());
     }
     m_grade->resizeColumnsToContents();
+    const int valor = static_cast<DataSetModel*>(m_grade->model())->columnOfField(QStringLiteral("VALOR_NOTA_FISCAL"));
+    m_grade->setColumnWidth(valor, std::max(m_grade->columnWidth(valor), 90));
     if (!m_vendas->isEmpty())
         m_grade->selectRow(0);
     atualizaStatus();

@@ -93,31 +93,40 @@ TfrmPedidoG::TfrmPedidoG(TDM_Cupom& dm, QWidget* parent)
     interacao.autorizaSupervisor = [this] { return AutorizacaoSupervisor(m_dm.Conexao()); };
     m_pedido->defineInteracao(interacao);
 
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("barraComandos"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_barra->setIconSize(QSize(22, 22));
+    // The order's commands in two rows; the items' above the item list.
+    auto* barraPedido = new QToolBar(this);
+    barraPedido->setObjectName(QStringLiteral("barraComandos"));
+    auto* barraOutros = new QToolBar(this);
+    barraOutros->setObjectName(QStringLiteral("barraOutros"));
+    auto* barraItens = new QToolBar(this);
+    barraItens->setObjectName(QStringLiteral("barraItens"));
+    for (QToolBar* b : {barraPedido, barraOutros, barraItens}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(20, 20));
+    }
     using C = ComandoPedido;
+    m_barra = barraPedido;
     criaAcao(C::NovaVenda, QStringLiteral("Nova Venda (F1)"), {Qt::Key_F1}, &TfrmPedidoG::NovaVenda);
     criaAcao(C::AbortaVenda, QStringLiteral("Aborta Venda (F3)"), {Qt::Key_F3}, &TfrmPedidoG::AbortaVenda);
-    criaAcao(C::AlterarPreco, QStringLiteral("Alterar Preço (F4)"), {Qt::Key_F4}, &TfrmPedidoG::AlterarPreco);
-    criaAcao(C::ConsultarTabela, QStringLiteral("Consultar Tabela (F5)"), {Qt::Key_F5}, &TfrmPedidoG::ConsultarTabela);
     criaAcao(C::LocalizarVenda, QStringLiteral("Localizar Venda (F6)"), {Qt::Key_F6}, &TfrmPedidoG::LocalizarVenda);
     criaAcao(C::Totalizar, QStringLiteral("Totalizar (F7)"), {Qt::Key_F7}, &TfrmPedidoG::Totalizar);
     criaAcao(C::Alterar, QStringLiteral("Alterar (F8)"), {Qt::Key_F8}, &TfrmPedidoG::Alterar);
     criaAcao(C::Voltar, QStringLiteral("Voltar (F9)"), {Qt::Key_F9}, &TfrmPedidoG::Voltar);
+    criaAcao(C::ExcluirVenda, QStringLiteral("Excluir venda (Ctrl+Del)"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+             &TfrmPedidoG::ExcluirVenda);
+    m_barra = barraOutros;
+    criaAcao(C::AlterarPreco, QStringLiteral("Alterar Preço (F4)"), {Qt::Key_F4}, &TfrmPedidoG::AlterarPreco);
+    criaAcao(C::ConsultarTabela, QStringLiteral("Consultar Tabela (F5)"), {Qt::Key_F5}, &TfrmPedidoG::ConsultarTabela);
     criaAcao(C::DadosCliente, QStringLiteral("Dados Cliente (F11)"), {Qt::Key_F11}, &TfrmPedidoG::DadosCliente);
-    m_barra->addSeparator();
+    criaAcao(C::Imprimir, QStringLiteral("Imprimir (Ctrl+P)"), {QKeySequence(Qt::CTRL | Qt::Key_P)}, &TfrmPedidoG::Imprimir);
+    criaAcao(C::Vencimentos, QStringLiteral("Vencimentos"), {QKeySequence(Qt::CTRL | Qt::Key_V)}, &TfrmPedidoG::Vencimentos);
+    criaAcao(C::Sair, QStringLiteral("Sair (Alt+F4)"), {QKeySequence(Qt::ALT | Qt::Key_F4)}, nullptr);
+    m_barra = barraItens;
     criaAcao(C::NovoItem, QStringLiteral("Novo Item (Ins)"), {Qt::Key_Insert}, &TfrmPedidoG::NovoItem);
     criaAcao(C::AlterarItem, QStringLiteral("Alterar Item"), {QKeySequence(Qt::CTRL | Qt::Key_Insert)}, &TfrmPedidoG::AlterarItem);
     criaAcao(C::CancelarItem, QStringLiteral("Cancelar Item (Ctrl+Del)"),
              {QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, &TfrmPedidoG::CancelarItem);
-    criaAcao(C::ExcluirVenda, QStringLiteral("Excluir venda (Ctrl+Del)"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
-             &TfrmPedidoG::ExcluirVenda);
-    m_barra->addSeparator();
-    criaAcao(C::Imprimir, QStringLiteral("Imprimir (Ctrl+P)"), {QKeySequence(Qt::CTRL | Qt::Key_P)}, &TfrmPedidoG::Imprimir);
-    criaAcao(C::Vencimentos, QStringLiteral("Vencimentos"), {QKeySequence(Qt::CTRL | Qt::Key_V)}, &TfrmPedidoG::Vencimentos);
-    criaAcao(C::Sair, QStringLiteral("Sair (Alt+F4)"), {QKeySequence(Qt::ALT | Qt::Key_F4)}, nullptr);
+    m_barra = barraPedido;
     connect(Comando(C::Sair), &QAction::triggered, this, &QWidget::close);
     const QStyle::StandardPixmap figuras[] = {
         QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogDiscardButton, QStyle::SP_DialogResetButton, QStyle::SP_FileDialogContentsView,
@@ -198,13 +207,15 @@ TfrmPedidoG::TfrmPedidoG(TDM_Cupom& dm, QWidget* parent)
     auto* lista = new QWidget(divisor);
     auto* ll = new QVBoxLayout(lista);
     ll->setContentsMargins(0, 0, 0, 0);
+    ll->addWidget(barraItens);
     ll->addWidget(m_itens, 1);
     ll->addWidget(m_detalhe);
     divisor->addWidget(lista);
     divisor->setStretchFactor(1, 1);
 
     auto* l = new QVBoxLayout(this);
-    l->addWidget(m_barra);
+    l->addWidget(barraPedido);
+    l->addWidget(barraOutros);
     l->addLayout(topo);
     l->addWidget(divisor, 1);
     l->addLayout(rodape);
@@ -349,6 +360,7 @@ QWidget* TfrmPedidoG::montaInformacoes()
     emissao->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     emissao->setReadOnly(true);
     emissao->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    MostraSomenteLeitura(emissao, true);
     m_vinculador->vincula(emissao, QStringLiteral("DATA_DE_EMISSAO"));
     m_entrega = new QDateEdit(p);
     m_entrega->setObjectName(QStringLiteral("edDATA_DE_ENTREGA"));
@@ -445,7 +457,8 @@ void TfrmPedidoG::ordenaColunas()
         const bool tamanho = m_colunas[i].startsWith(QLatin1String("QTD")) && m_colunas[i] != QLatin1String("QTD");
         m_itens->setColumnWidth(logica, tamanho ? 40
                                         : m_colunas[i] == QLatin1String("DESCRICAO_DO_ITEM") ? 280
-                                        : m_colunas[i] == QLatin1String("ITEM_DO_PEDIDO") ? 44 : 96);
+                                        : m_colunas[i] == QLatin1String("ITEM_DO_PEDIDO")
+                                                || m_colunas[i] == QLatin1String("CODIGO_DA_GRADE") ? 48 : 96);
     }
     aplicaOcultaPreco();
 }

@@ -17,6 +17,7 @@
 #include "janelamensagem.h"
 #include "mensagens.h"
 #include "sistema.h"
+#include "telas_pedido.h"
 
 #include <QApplication>
 #include <QDir>
@@ -194,6 +195,7 @@ int main(int argc, char** argv)
         falhas += !salva(&dlg, destino, QStringLiteral("18-msg-lista-opcoes"));
         dlg.hide();
     }
+    falhas += CapturaTelasPedido(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     {
         // The wait window as the database creation shows it, with one failed statement.
         TfrmAguarde aguarde;
