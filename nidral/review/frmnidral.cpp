@@ -730,6 +730,21 @@ void TfrmNidral::ligaFontes()
                 d->setReadOnly(!l.editavel);
         }
     };
+    // Amounts are shown with their cents.
+    auto centavos = [](DataSet& ds, const QStringList& campos) {
+        for (const QString& c : campos)
+            if (ds.hasField(c))
+                ds.fieldDef(c).formato = QStringLiteral("#,##0.00");
+    };
+    centavos(ec, {n("Valor_Mercadoria"), n("Valor_Desconto"), n("Valor_Mercadoria_Liquido"), n("Valor_Servico"),
+                  n("Valor_BCICMS"), n("Valor_ICMS"), n("Valor_BCSubstituicao_ICMS"), n("Valor_Substituicao_ICMS"),
+                  n("Valor_IPI"), n("Valor_do_Frete"), n("Valor_do_Seguro"), n("Valor_Despesas_Acessorias"),
+                  n("Valor_Nota_Fiscal")});
+    centavos(ei, {n("Preco_Total"), n("ICMS_BC"), n("Valor_do_ICMS"), n("ICMS_ST_BC"), n("ICMS_ST_Valor"), n("IPI_BC"),
+                  n("Valor_do_IPI"), n("Valor_do_ISSQN"), n("PIS_BC"), n("PIS_Valor"), n("COFINS_BC"), n("COFINS_Valor"),
+                  n("Valor_Frete_Total"), n("Valor_Seguro_Total"), n("Valor_Desconto_Total"), n("Valor_OutDesp_Total")});
+    centavos(nota.buffer(NotaTrabalho::NotaECP), {n("Valor_do_Documento"), n("Valor_do_Desconto")});
+    centavos(nota.buffer(NotaTrabalho::NotaECV), {n("Valor")});
     ec.setAutoEdit(true);
     ei.setAutoEdit(true);
     vincula(m_vincCabecalho, ec, m_camposCabecalho);
