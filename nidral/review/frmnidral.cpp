@@ -9,6 +9,7 @@
 #include "nucleo_nidral.h"
 #include "referencias.h"
 #include "relatorerro.h"
+#include "valida.h"
 #include "vinculador.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ TfrmNidral::TfrmNidral(TDM_BDE& dm, bool localPadrao, QWidget* parent)
     montaTela();
 
     // Refused values and errors of the data layer go to the message log.
-    defineRelatorErro([this](const QString& texto) { m_log->Texto().Erro(texto); });
+    m_relatorAnterior = defineRelatorErro([this](const QString& texto) { m_log->Texto().Erro(texto); });
     m_dm.logErro = [this](const QString& linha) { m_log->Texto().Erro(linha); };
 
     m_nucleo->progresso = [this](int valor, int maximo) { progresso(valor, maximo); };
@@ -168,7 +169,8 @@ TfrmNidral::TfrmNidral(TDM_BDE& dm, bool localPadrao, QWidget* parent)
 
 TfrmNidral::~TfrmNidral()
 {
-    defineRelatorErro({});
+    m_empresa->removeEventFilter(this);
+    defineRelatorErro(m_relatorAnterior);
     m_dm.logErro = nullptr;
     for (auto& c : m_conexoes)
         disconnect(c);
@@ -386,6 +388,7 @@ QWidget* TfrmNidral::montaDadosNota()
                          {cfo, n("CFO"), false},          {chave, n("Chave_Acesso_NFe"), false},
                          {tpPgto, n("Descricao_Tipo_Pagamento"), false}, {observacao, n("Observacao"), true}};
 
+    m_empresa->installEventFilter(this);
     connect(m_empresa, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         escolheEmpresa(m_empresa->itemData(i).toString());
     });
@@ -951,6 +954,8 @@ void TfrmNidral::escolheEmpresa(const QString& codigo)
             ec.edit();
         ec.setValue(n("Codigo_da_Empresa"), codigo);
         ec.post();
+        if (m_valida)
+            m_valida->Campo(m_empresa, ec.fieldByName(n("Codigo_da_Empresa")), QStringLiteral("Informe a Empresa"));
     });
 }
 
@@ -975,6 +980,8 @@ void TfrmNidral::carregaXML()
 bool TfrmNidral::carregaArquivo(const QString& arquivo)
 {
     m_informacoes->clear();
+    if (m_valida)
+        m_valida->limpa();
     // The buffers are recreated by the load: nothing may stay bound to them.
     for (auto& c : m_conexoes)
         disconnect(c);
@@ -1037,6 +1044,20 @@ void TfrmNidral::ativa()
     ligaFontes();
     preencheCaixas();
     atualizaComandos();
+}
+
+bool TfrmNidral::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Leaving the company box of a note without company marks it and brings
+    // the focus back (the load commands and "Fechar" take no focus).
+    if (objeto == m_empresa && evento->type() == QEvent::FocusOut && m_nucleo->ativado()) {
+        DataSet* ec = m_nucleo->buffer(ttbEST_NOTAEC);
+        if (ec && !ec->isEmpty()) {
+            m_valida = std::make_unique<TValida>(Variante::Nidral);
+            m_valida->Campo(m_empresa, ec->fieldByName(n("Codigo_da_Empresa")), QStringLiteral("Informe a Empresa"));
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
 }
 
 void TfrmNidral::showEvent(QShowEvent* e)

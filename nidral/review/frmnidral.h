@@ -28,6 +28,7 @@ class QTableView;
 class QTextEdit;
 class TDM_BDE;
 class TLog;
+class TValida;
 class Vinculador;
 
 namespace nidral {
@@ -74,6 +75,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montaComandos();
@@ -132,6 +134,8 @@ private:
     };
     QList<Ligacao> m_camposCabecalho, m_camposItem, m_camposVista;
     std::unique_ptr<Vinculador> m_vincCabecalho, m_vincItem, m_vincVista;
+    std::unique_ptr<TValida> m_valida;
+    std::function<void(const QString&)> m_relatorAnterior;   // given back on closing
     QList<QPointer<DataSetModel>> m_modelos;
     QList<QMetaObject::Connection> m_conexoes;
     bool m_ativado = false;

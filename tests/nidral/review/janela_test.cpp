@@ -5,12 +5,14 @@
 #include "frmconsultapadrao.h"
 #include "frmnidral.h"
 #include "tela_teste.h"
+#include "valida.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,7 +131,15 @@ TEST(TelaNidral, IniciaCarregaEscolheEmpresaEBuscaItem)
     EXPECT_TRUE(t.janela.comando(Comando::BuscaProduto)->isEnabled());
     EXPECT_EQ(t.janela.caixaOperacao()->currentData().toString(), QStringLiteral("C"));
 
+    // Leaving the company box without a company marks it.
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(t.janela.caixaEmpresa(), &saida);
+    QWidget* marca = TValida::marcaDe(t.janela.caixaEmpresa());
+    ASSERT_NE(marca, nullptr);
+    EXPECT_EQ(marca->toolTip(), QStringLiteral("Informe a Empresa"));
+
     t.escolheEmpresa(QStringLiteral("0001"));
+    EXPECT_EQ(TValida::marcaDe(t.janela.caixaEmpresa()), nullptr);
     EXPECT_EQ(t.ec().asString(QStringLiteral("Codigo_da_Empresa")), QStringLiteral("0001"));
     EXPECT_EQ(t.ec().asString(QStringLiteral("Nome_Fantasia_Empresa")), QStringLiteral("DANIELA"));
     EXPECT_EQ(t.janela.rotuloRegime()->text(), QStringLiteral("DEBITO/CREDITO"));
