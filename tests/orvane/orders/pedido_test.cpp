@@ -44,6 +44,27 @@ TEST_F(Pedido, NumeracaoPeloMaiorGravado)
     EXPECT_TRUE(TMensagens::chamadas().isEmpty());
 }
 
+TEST_F(Pedido, NumeroTomadoPorOutraEstacaoESorteadoDeNovo)
+{
+    pedidoGravado(QStringLiteral("000041"));
+    // Another workstation stores 000042 between this one's reading and its writing.
+    int tomados = 0;
+    dm->VEN_PEDIDOC->beforePost = [&](DataSet& c) {
+        if (tomados++ == 0)
+            pedidoGravado(c.asString(QStringLiteral("NUMERO_DO_PEDIDO")));
+    };
+    auto p = novoModelo();
+    ASSERT_TRUE(p->NovaVenda()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+    dm->VEN_PEDIDOC->beforePost = nullptr;
+    EXPECT_EQ(p->Numero(), QStringLiteral("000043"));
+    EXPECT_TRUE(TMensagens::chamadas().isEmpty());
+    // The other workstation's order is untouched, and each number is stored once.
+    EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOC"), QStringLiteral("000042")), 1);
+    EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOC"), QStringLiteral("000043")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = '000042'")), QStringLiteral("0100"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT HORA_INCLUSAO FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = '000042'")), QStringLiteral("09:00"));
+}
+
 TEST_F(Pedido, InicioLimpaSoOsDetalhesDoMesmoNumero)
 {
     // Leftovers under the number the new order draws, and rows of another order.
