@@ -232,9 +232,10 @@ void TfrmNidral::montaComandos()
     });
     liga(Comando::BuscaProduto, [this] { buscaProduto(); });
     liga(Comando::Fechar, [this] { close(); });
+    liga(Comando::SelecionarTodos, [this] { marcaTodos(true); });
+    liga(Comando::DesmarcarTodos, [this] { marcaTodos(false); });
     // Built with the review and the posting: shown, not yet available.
-    for (Comando c : {Comando::CarregaCTe, Comando::Importar, Comando::Diferencas, Comando::AlterarCFO,
-                      Comando::SelecionarTodos, Comando::DesmarcarTodos}) {
+    for (Comando c : {Comando::CarregaCTe, Comando::Importar, Comando::Diferencas, Comando::AlterarCFO}) {
         comando(c)->setEnabled(false);
         comando(c)->setToolTip(comando(c)->text() + QStringLiteral(" (ainda não disponível)"));
     }
@@ -895,6 +896,8 @@ void TfrmNidral::atualizaComandos()
     comando(Comando::CarregaXML)->setEnabled(e.carregar);
     comando(Comando::Atualizar)->setEnabled(e.atualizar);
     comando(Comando::BuscaProduto)->setEnabled(e.comandosItens);
+    comando(Comando::SelecionarTodos)->setEnabled(e.comandosItens);
+    comando(Comando::DesmarcarTodos)->setEnabled(e.comandosItens);
     m_empresa->setEnabled(e.cabecalho);
     m_operacao->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca CFOP"))->setEnabled(e.cabecalho);
@@ -932,6 +935,13 @@ void TfrmNidral::busca(TTipoInformacao tipo, const std::function<void(const Linh
         return;
     }
     aoEscolher(linha);
+}
+
+void TfrmNidral::marcaTodos(bool marcar)
+{
+    if (m_nucleo->marcaAtualizaTabela(marcar) == 0)
+        m_log->Texto().Atencao(QStringLiteral(
+            "A alteração do preço só é permitida para itens do tipo \"T\" e \"C\" e parametros igual a \"S\""));
 }
 
 void TfrmNidral::buscaProduto()

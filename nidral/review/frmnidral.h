@@ -67,6 +67,8 @@ public:
     bool carregaArquivo(const QString& arquivo);
     // "Busca produto" (F1).
     void buscaProduto();
+    // "Selecionar todos" (true) and "Desmarcar todos" (false).
+    void marcaTodos(bool marcar);
     // Shows or hides the item tabs together.
     void MostraAbasItem(bool mostra);
     // The company box: the note takes the company at once.

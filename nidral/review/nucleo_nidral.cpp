@@ -349,6 +349,39 @@ void NucleoNidral::anexaReacoes()
         reacoesRevisao(*m_nota);
 }
 
+int NucleoNidral::marcaAtualizaTabela(bool marcar)
+{
+    DataSet& ei = m_nota->buffer(NotaTrabalho::NotaEI);
+    if (ei.isEmpty())
+        return 0;
+    const bool atualiza = parametroLigado(n("Atualiza_Tabela_Preco"));
+    const QString operacao = textoDe(m_nota->buffer(NotaTrabalho::NotaEC), "Tipo_de_Operacao");
+    const int cTipo = ei.fieldIndex(n("Tipo_do_Item"));
+    int marcados = 0;
+    const int atual = ei.currentIndex();
+    ei.disableControls();
+    struct Fim {
+        DataSet& ei;
+        int atual;
+        ~Fim()
+        {
+            if (atual >= 0 && atual < ei.recordCount() && !ei.isEditing())
+                ei.moveTo(atual);
+            ei.enableControls();
+        }
+    } fim{ei, atual};
+    for (int l = 0, total = ei.recordCount(); l < total; ++l) {
+        if (!itemElegivelTabelaPreco(atualiza, ei.valueAt(l, cTipo).toString(), operacao))
+            continue;
+        ei.moveTo(l);
+        ei.edit();
+        ei.setValue(n("ATUALIZA_TBPRITE"), marcar);
+        ei.post();
+        ++marcados;
+    }
+    return marcados;
+}
+
 bool NucleoNidral::verificaOrdemDoItem()
 {
     DataSet& ei = m_nota->buffer(NotaTrabalho::NotaEI);

@@ -65,6 +65,10 @@ public:
     // Reactions of the header (attached by each load).
     void alteraEmpresa();
     void alteraTipoOperacao();
+    // "Selecionar todos" / "Desmarcar todos": every item eligible for the
+    // price-table update gets ATUALIZA_TBPRITE = marcar; the others are left.
+    // Returns how many rows were marked or unmarked.
+    int marcaAtualizaTabela(bool marcar);
     // An item given a purchase order but no internal code: logs that the
     // order cannot be loaded for it. false then.
     bool verificaOrdemDoItem();

@@ -258,3 +258,44 @@ TEST(NucleoNidral, OrdemDeCompraDoItem)
     EXPECT_EQ(t.linhasCom(QStringLiteral("Erro   : Em ITENS: Falta código para o Item 4")), 1) << t.textoLog();
     EXPECT_FALSE(t.nucleo->verificaOrdemDoItem());
 }
+
+// "Selecionar todos" marks only the items eligible for the price-table
+// update: type "T", a purchase ("C") and a company whose parameters allow it.
+TEST(NucleoNidral, SelecionarTodosMarcaSoOsElegiveis)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega()) << t.textoLog();
+    DataSet& ei = t.ei();
+    ei.moveTo(3);
+    ei.edit();
+    ei.setValue(QStringLiteral("Tipo_do_Item"), QStringLiteral("T"));
+    ei.post();
+    ei.moveTo(4);
+    ei.edit();
+    ei.setValue(QStringLiteral("Tipo_do_Item"), QStringLiteral("C"));
+    ei.post();
+    EXPECT_EQ(t.nucleo->marcaAtualizaTabela(true), 0);   // no company: no parameters
+    t.empresa(QStringLiteral("0001"));
+    ei.moveTo(1);
+    const int marcados = t.nucleo->marcaAtualizaTabela(true);
+    EXPECT_EQ(ei.recNo(), 2);   // the current item stays current
+    int esperados = 0;
+    const int cTipo = ei.fieldIndex(QStringLiteral("Tipo_do_Item"));
+    const int cMarca = ei.fieldIndex(QStringLiteral("ATUALIZA_TBPRITE"));
+    for (int l = 0; l < ei.recordCount(); ++l) {
+        const bool elegivel = ei.valueAt(l, cTipo).toString() == QLatin1String("T");
+        esperados += elegivel ? 1 : 0;
+        EXPECT_EQ(ei.valueAt(l, cMarca).toBool(), elegivel) << l;
+    }
+    EXPECT_EQ(marcados, esperados);
+    EXPECT_GE(marcados, 1);
+    EXPECT_EQ(t.nucleo->marcaAtualizaTabela(false), esperados);
+    for (int l = 0; l < ei.recordCount(); ++l)
+        EXPECT_FALSE(ei.valueAt(l, cMarca).toBool()) << l;
+
+    t.ec().edit();
+    t.ec().setValue(QStringLiteral("Tipo_de_Operacao"), QStringLiteral("D"));
+    t.ec().post();
+    EXPECT_EQ(t.nucleo->marcaAtualizaTabela(true), 0);
+}
