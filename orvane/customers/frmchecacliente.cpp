@@ -179,11 +179,12 @@ void TFChecaCliente::ProcuraCodigo()
 void TFChecaCliente::Pesquisa()
 {
     const QString codigo = PesquisaCliente(this, m_dm);
+    activateWindow();
+    m_codigo->setFocus();
     if (codigo.isEmpty())
         return;
     m_codigo->setText(codigo);
     ProcuraCodigo();
-    m_codigo->setFocus();
 }
 
 void TFChecaCliente::Confirma()

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -40,15 +41,23 @@ bool espera(const std::function<bool()>& cond)
     return cond();
 }
 
-// Runs acao on the modal window that satisfies e once it is shown.
+// Runs acao on the modal window that satisfies e once it is shown. A window acao left
+// open is closed, so a failing step fails the test instead of holding it.
 void quandoAbrir(std::function<bool(QWidget*)> e, std::function<void(QWidget*)> acao, int tentativas = 400)
 {
     QTimer::singleShot(5, [e, acao, tentativas] {
         QWidget* m = QApplication::activeModalWidget();
-        if (m && m->isVisible() && e(m))
+        if (m && m->isVisible() && e(m)) {
+            QPointer<QWidget> janela(m);
             acao(m);
-        else if (tentativas > 0)
+            if (janela && janela->isVisible()) {
+                ADD_FAILURE() << "a janela " << janela->objectName().toStdString() << " ficou aberta";
+                if (auto* d = qobject_cast<QDialog*>(janela.data()))
+                    d->done(QDialog::Rejected);
+            }
+        } else if (tentativas > 0) {
             quandoAbrir(e, acao, tentativas - 1);
+        }
     });
 }
 
@@ -193,7 +202,7 @@ TEST_F(JanelasClientes, F1AbreAPesquisaDeClientes)
     EXPECT_EQ(linhasFiltradas, 1);
     EXPECT_EQ(inativo, QStringLiteral("S"));   // inactive customers are offered too
     EXPECT_EQ(janela.edCodigo()->text(), QStringLiteral("0002"));
-    EXPECT_TRUE(janela.edCodigo()->hasFocus());
+    EXPECT_TRUE(espera([&] { return janela.edCodigo()->hasFocus(); }));
     EXPECT_TRUE(janela.isVisible());
 
     // Escape in the search: nothing changes.
@@ -234,9 +243,8 @@ TEST_F(JanelasClientes, DadosDoClienteCancelarRestauraSoOCadastro)
                     auto* cidades = m->findChild<TfrmCidades*>();
                     ASSERT_NE(cidades, nullptr);
                     ASSERT_TRUE(cidades->Modo_Selecao);
-                    cidades->grade()->setFocus();
                     ASSERT_TRUE(cidades->dsCadastro()->locate(QStringLiteral("CIDADE"), QStringLiteral("CURITIBA")));
-                    QTest::keyClick(cidades->grade(), Qt::Key_Return);
+                    cidades->actSelecionar->trigger();
                 });
     QTest::mouseClick(janela.btCidade(), Qt::LeftButton);
     EXPECT_EQ(c.asString(QStringLiteral("CIDADE")), QStringLiteral("CURITIBA"));
@@ -286,6 +294,7 @@ TEST_F(JanelasClientes, CadastroDeCidades)
     mostraAtiva(&janela);
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Cidades"));
     EXPECT_FALSE(janela.actLocalizar->isVisible());
+    EXPECT_EQ(janela.actSelecionar->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
     DataSet& t = *janela.dsCadastro();
     ASSERT_EQ(t.recordCount(), 2);
 
