@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -11,13 +12,36 @@ QByteArray g_variavel;
 
 void definePastaPrograma(const QByteArray& variavel) { g_variavel = variavel; }
 
-QString DiretorioAplicacao()
+static QString comBarra(QString pasta)
 {
-    QString pasta;
-    if (!g_variavel.isEmpty()) pasta = qEnvironmentVariable(g_variavel.constData());
-    if (pasta.isEmpty()) pasta = QCoreApplication::applicationDirPath();
     pasta = QDir::fromNativeSeparators(pasta);
     if (!pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
+    return pasta;
+}
+
+QString EscolhePastaPrograma(const QString& valorVariavel, const QString& pastaExecutavel,
+                             const QString& nomePrograma, const QString& dadosUsuario)
+{
+    if (!valorVariavel.isEmpty()) return comBarra(valorVariavel);
+    const QDir executavel(pastaExecutavel);
+    const bool instalado = !nomePrograma.isEmpty() && executavel.dirName() == QLatin1String("bin")
+        && QFileInfo(executavel.filePath(QStringLiteral("../share/") + nomePrograma.toLower())).isDir();
+    if (instalado && !dadosUsuario.isEmpty())
+        return comBarra(QDir(dadosUsuario).filePath(QStringLiteral("Quor/") + nomePrograma));
+    return comBarra(pastaExecutavel);
+}
+
+QString DiretorioAplicacao()
+{
+    QString valor, nome;
+    if (!g_variavel.isEmpty()) {
+        valor = qEnvironmentVariable(g_variavel.constData());
+        const QString palavra = QString::fromLatin1(g_variavel).section(QLatin1Char('_'), 0, 0).toLower();
+        if (!palavra.isEmpty()) nome = palavra.left(1).toUpper() + palavra.mid(1);
+    }
+    const QString pasta = EscolhePastaPrograma(valor, QCoreApplication::applicationDirPath(), nome,
+                                               QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (valor.isEmpty() && !QFileInfo::exists(pasta)) QDir().mkpath(pasta);
     return pasta;
 }
 

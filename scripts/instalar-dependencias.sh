@@ -12,6 +12,7 @@ PKGS=(
   libpugixml-dev libzip-dev libcurl4-openssl-dev libkainjow-mustache-dev
   p7zip-full arj xvfb xauth xdg-utils poppler-utils python3-aiosmtpd
   fonts-dejavu-core locales
+  dpkg-dev fakeroot lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${PKGS[@]}"; do

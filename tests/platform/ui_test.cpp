@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +241,28 @@ TEST(Aplicacao, PastaDoProgramaPelaVariavelOuPeloExecutavel)
     EXPECT_EQ(DiretorioAplicacao(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     qunsetenv("QUOR_TESTE_HOME");
     definePastaPrograma(QByteArray());
+}
+
+TEST(Aplicacao, ProgramaInstaladoUsaAPastaDoUsuario)
+{
+    QTemporaryDir raiz;
+    const QString usr = raiz.filePath("usr");
+    QDir().mkpath(usr + "/bin");
+    QDir().mkpath(usr + "/share/orvane");
+    QDir().mkpath(raiz.filePath("compilacao/orvane"));
+    const QString dados = raiz.filePath("home/.local/share");
+    struct Caso {
+        const char* nome;
+        QString variavel, executavel, programa, esperado;
+    };
+    const Caso casos[] = {
+        {"instalado", "", usr + "/bin", "Orvane", dados + "/Quor/Orvane/"},
+        {"instalado com a variável", "/srv/representante2", usr + "/bin", "Orvane", "/srv/representante2/"},
+        {"instalado sem os arquivos do outro programa", "", usr + "/bin", "Nidral", usr + "/bin/"},
+        {"compilação", "", raiz.filePath("compilacao/orvane"), "Orvane", raiz.filePath("compilacao/orvane") + "/"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(EscolhePastaPrograma(c.variavel, c.executavel, c.programa, dados), c.esperado) << c.nome;
 }
 
 TEST(Aplicacao, SegundaInstanciaNaoAdquire)
