@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <functional>
@@ -172,6 +173,16 @@ bool NavegaEnterEsc(QWidget* janela, QKeyEvent* tecla)
         }
     }
     tecla->accept();
+    return true;
+}
+
+bool EnterPressionaBotao(QWidget* foco, QKeyEvent* tecla)
+{
+    auto* botao = qobject_cast<QPushButton*>(foco);
+    const int k = tecla->key();
+    if (!botao || (k != Qt::Key_Return && k != Qt::Key_Enter) || (tecla->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    botao->click();
     return true;
 }
 

@@ -36,5 +36,10 @@ bool NavegaEnterEsc(QWidget* janela, QKeyEvent* tecla);
 // Installs the rule on a window for good (it sees the keys before its controls).
 // antes sees each key first and may take it (true = consumed), e.g. Enter on the
 // password acting as "Ok".
+// Enter (without modifiers) on a push button presses it, where the Enter/Esc rule
+// would move on instead. Use it in the "antes" of InstalaNavegaEnterEsc; true when
+// the button was pressed.
+bool EnterPressionaBotao(QWidget* foco, QKeyEvent* tecla);
+
 void InstalaNavegaEnterEsc(QWidget* janela, std::function<bool(QWidget* foco, QKeyEvent* tecla)> antes = {});
 

@@ -106,12 +106,7 @@ TFAlteraPreco::TFAlteraPreco(TDM_Cupom& dm, QWidget* parent)
             reject();
             return true;
         }
-        const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-        if (enter && (foco == m_ok || foco == m_cancelar)) {
-            static_cast<QPushButton*>(foco)->click();
-            return true;
-        }
-        return false;
+        return EnterPressionaBotao(foco, tecla);
     });
 }
 

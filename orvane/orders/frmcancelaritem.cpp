@@ -56,12 +56,7 @@ TFCancelarItem::TFCancelarItem(TPedido& pedido, int sequencia, QWidget* parent)
             m_cancelar->setFocus();
             return true;
         }
-        const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-        if (enter && (foco == m_ok || foco == m_cancelar)) {
-            static_cast<QPushButton*>(foco)->click();
-            return true;
-        }
-        return false;
+        return EnterPressionaBotao(foco, tecla);
     });
     m_item->setFocus();
     m_item->selectAll();

@@ -563,11 +563,15 @@ bool TPedido::AbortaVenda()
 
 bool TPedido::descartaIniciado()
 {
+    return apagaEVolta(m_iniciadoAqui);
+}
+
+bool TPedido::apagaEVolta(bool apagar)
+{
     const QString numero = Numero();
     try {
-        DataSet& c = Cabecalho();
-        if (c.isEditing()) c.cancel();
-        if (m_iniciadoAqui)
+        if (Cabecalho().isEditing()) Cabecalho().cancel();
+        if (apagar)
             apagaPedido(numero, true);
         fechaTabelas();
     } catch (const ErroDataSet& e) {
@@ -583,18 +587,7 @@ bool TPedido::ExcluiVenda()
 {
     if (!Oferecido(ComandoPedido::ExcluirVenda) || !TMensagens::MSG_Conf_Geral(QStringLiteral("Excluir permanentemente o pedido ?")))
         return false;
-    const QString numero = Numero();
-    try {
-        if (Cabecalho().isEditing()) Cabecalho().cancel();
-        apagaPedido(numero, true);
-        fechaTabelas();
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-        return false;
-    }
-    m_iniciadoAqui = false;
-    defineStatus(tInicial);
-    return true;
+    return apagaEVolta(true);
 }
 
 bool TPedido::PodeFechar()

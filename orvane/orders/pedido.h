@@ -113,6 +113,8 @@ private:
     bool inicia(const QString* cliente);
     bool checaCidade();
     bool descartaIniciado();
+    // Leaves the order (deleting it with its details when apagar) and starts over.
+    bool apagaEVolta(bool apagar);
     void abreTabelas(const QString& numero);
     void fechaTabelas();
     void apagaPedido(const QString& numero, bool comCabecalho);

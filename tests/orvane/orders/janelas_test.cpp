@@ -221,7 +221,10 @@ TEST_F(JanelaPedido, CancelarItemEAlterarPreco)
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Item não existe !")});
         d->edItem()->setText(QStringLiteral("2"));
-        d->btnOk()->click();
+        // Enter on "OK" presses it.
+        mostraAtiva(d);
+        d->btnOk()->setFocus();
+        QTest::keyClick(d->btnOk(), Qt::Key_Return);
     });
     tecla(w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(w.gradeItens()->model()->rowCount(), 1);

@@ -192,7 +192,8 @@ TEST_F(LoginTeste, BomLoginAbreAPrincipalComOsComandosDoNivel)
         EXPECT_EQ(principal.PaineisStatus().at(3), QStringLiteral("Usuário ") + c.usuario);
         EXPECT_EQ(principal.PaineisStatus().at(4), QStringLiteral("0001 - PRIMEIRA LTDA"));
         // Commands whose windows are not there yet are shown disabled, never dead.
-        EXPECT_FALSE(principal.Comando(QStringLiteral("Venda"))->isEnabled());
+        EXPECT_FALSE(principal.Comando(QStringLiteral("Enviar Pedido"))->isEnabled());
+        EXPECT_TRUE(principal.Comando(QStringLiteral("Venda"))->isEnabled());
         EXPECT_EQ(principal.Comando(QStringLiteral("Parâmetros"))->isEnabled(), c.parametros);
         EXPECT_FALSE(principal.Comando(QStringLiteral("Janelas"))->isEnabled());
     }
