@@ -195,6 +195,50 @@ CLIENTES = [
          SITUACAO_DO_CLIENTE='PESSIMO', CODIGO_DA_AREA='04', DESCRICAO_DA_AREA='MINAS GERAIS',
          TIPO_ASSISTENCIA='EVENTUAL', TIPO_PESSOA='JURIDICA', CONSUMIDOR_FINAL='N', DATA_CADASTRO=D(2017, 7, 7),
          INATIVO='S', PAIS='BRASIL', REGIME_TRIBUTARIO='OUTROS'),
+    # The walk-in customer: its data are typed on each order ("Dados Cliente").
+    dict(CODIGO='0007', TIPO='C', NOME_FANTASIA_EMITDEST='DIVERSOS', RAZAO_SOCIAL='DIVERSOS',
+         ENDERECO='BALCAO', BAIRRO='BOM RETIRO', CEP='01120-000', CIDADE='SÃO PAULO', UF='SP',
+         CODIGO_DO_REPRESENTANTE='0001', NOME_FANTASIA_REPRESENT='ANA PAULA', SITUACAO_DO_CLIENTE='BOM',
+         TIPO_ASSISTENCIA='EVENTUAL', TIPO_PESSOA='FISICA', CONSUMIDOR_FINAL='S', DATA_CADASTRO=D(2017, 1, 2),
+         INATIVO='N', PAIS='BRASIL', REGIME_TRIBUTARIO='OUTROS'),
+    # Over its credit limit: open and overdue titles above the limit of its credit record.
+    dict(CODIGO='0008', TIPO='C', NOME_FANTASIA_EMITDEST='MODAS COPACABANA', RAZAO_SOCIAL='COPACABANA MODAS E ACESSORIOS LTDA',
+         ENDERECO='RUA BARATA RIBEIRO, 502', BAIRRO='COPACABANA', CEP='22040-002', CIDADE='RIO DE JANEIRO', UF='RJ',
+         CGC=digitos_verificadores_cnpj('901234560001'), IE='86.412.337', TELEFONE='(21) 2547-3030',
+         CONTATO='SUELI', CODIGO_DO_REPRESENTANTE='0001', NOME_FANTASIA_REPRESENT='ANA PAULA',
+         CODIGO_ATIVIDADE='0001', DESCRICAO_ATIVIDADE='VAREJO VESTUARIO', CODIGO_DA_TRANSPORTADORA='0001',
+         NOME_FANTASIA_TRANSPORT='RAPIDO PAULISTA', SITUACAO_DO_CLIENTE='REGULAR', TIPO_ASSISTENCIA='EVENTUAL',
+         TIPO_PESSOA='JURIDICA', CONSUMIDOR_FINAL='N', KM_FRETE=430, DATA_CADASTRO=D(2022, 6, 6), INATIVO='N',
+         PAIS='BRASIL', REGIME_TRIBUTARIO='SIMPLES NACIONAL'),
+    # Blocked by the head office: inactive, rated "PESSIMO", with the reason in its message.
+    dict(CODIGO='0009', TIPO='C', NOME_FANTASIA_EMITDEST='BAZAR GAUCHO', RAZAO_SOCIAL='BAZAR GAUCHO COMERCIO DE ROUPAS LTDA',
+         ENDERECO='AV. BORGES DE MEDEIROS, 880', BAIRRO='CENTRO HISTORICO', CEP='90020-020', CIDADE='PORTO ALEGRE',
+         UF='RS', CGC=digitos_verificadores_cnpj('912345670001'), IE='096/1234567', TELEFONE='(51) 3224-1010',
+         CONTATO='TCHE', CODIGO_DO_REPRESENTANTE='0002', NOME_FANTASIA_REPRESENT='CARLOS EDUARDO',
+         CODIGO_DA_TRANSPORTADORA='0002', NOME_FANTASIA_TRANSPORT='SUL CARGAS', SITUACAO_DO_CLIENTE='PESSIMO',
+         CODIGO_DA_AREA='03', DESCRICAO_DA_AREA='SUL', TIPO_ASSISTENCIA='EVENTUAL', TIPO_PESSOA='JURIDICA',
+         CONSUMIDOR_FINAL='N', DATA_CADASTRO=D(2019, 9, 9), INATIVO='S', PAIS='BRASIL', REGIME_TRIBUTARIO='OUTROS'),
+    # Inactive for lack of purchases, nothing against it: it can be sold to after confirming.
+    dict(CODIGO='0010', TIPO='C', NOME_FANTASIA_EMITDEST='CASA BELLA', RAZAO_SOCIAL='CASA BELLA CONFECCOES EIRELI',
+         ENDERECO='AV. GOIAS, 1200', BAIRRO='SETOR CENTRAL', CEP='74005-010', CIDADE='GOIÂNIA', UF='GO',
+         CGC=digitos_verificadores_cnpj('923456780001'), IE='10.123.456-7', TELEFONE='(62) 3212-4545',
+         CODIGO_DO_REPRESENTANTE='0002', NOME_FANTASIA_REPRESENT='CARLOS EDUARDO', SITUACAO_DO_CLIENTE='RECADASTRO',
+         TIPO_ASSISTENCIA='EVENTUAL', TIPO_PESSOA='JURIDICA', DATA_CADASTRO=D(2016, 4, 18), INATIVO='S',
+         PAIS='BRASIL', REGIME_TRIBUTARIO='SIMPLES NACIONAL'),
+    dict(CODIGO='0011', TIPO='C', NOME_FANTASIA_EMITDEST='AXE MODAS', RAZAO_SOCIAL='AXE MODAS E CALCADOS LTDA',
+         ENDERECO='AV. SETE DE SETEMBRO, 1500', BAIRRO='CAMPO GRANDE', CEP='40080-001', CIDADE='SALVADOR', UF='BA',
+         CGC=digitos_verificadores_cnpj('934567890001'), IE='12.345.678', TELEFONE='(71) 3321-7070',
+         CONTATO='IARA', CODIGO_DO_REPRESENTANTE='0002', NOME_FANTASIA_REPRESENT='CARLOS EDUARDO',
+         CODIGO_ATIVIDADE='0003', DESCRICAO_ATIVIDADE='CALCADOS', SITUACAO_DO_CLIENTE='BOM',
+         TIPO_ASSISTENCIA='EVENTUAL', TIPO_PESSOA='JURIDICA', CONSUMIDOR_FINAL='N', DATA_CADASTRO=D(2023, 11, 20),
+         INATIVO='N', PAIS='BRASIL', REGIME_TRIBUTARIO='SIMPLES NACIONAL'),
+    dict(CODIGO='0012', TIPO='C', NOME_FANTASIA_EMITDEST='TRIANGULO STORE', RAZAO_SOCIAL='TRIANGULO STORE LTDA',
+         ENDERECO='AV. JOAO NAVES DE AVILA, 1331', BAIRRO='SANTA MONICA', CEP='38408-100', CIDADE='UBERLÂNDIA',
+         UF='MG', CGC=digitos_verificadores_cnpj('945678900001'), IE='702.123456.00-55', TELEFONE='(34) 3230-1000',
+         CODIGO_DO_REPRESENTANTE='0001', NOME_FANTASIA_REPRESENT='ANA PAULA', CODIGO_DA_TRANSPORTADORA='0001',
+         NOME_FANTASIA_TRANSPORT='RAPIDO PAULISTA', SITUACAO_DO_CLIENTE='BOM', TIPO_ASSISTENCIA='CONTRATUAL',
+         TIPO_PESSOA='JURIDICA', DATA_CADASTRO=D(2024, 1, 8), INATIVO='N', PAIS='BRASIL',
+         REGIME_TRIBUTARIO='SIMPLES NACIONAL'),
 ]
 
 # ---------------------------------------------------------------- items
@@ -217,6 +261,10 @@ ITENS = [  # code, description, reference, family, brand, grid, NCM, price retai
     ('0000003001', 'VESTIDO MIDI VISCOSE', 'VM-3001', '003', '001', '1', '62044400', 189.90, ['0001', '0004']),
     ('0000004001', 'SAPATILHA COURO', 'SC-4001', '004', '003', '3', '64039990', 119.90, ['0001', '0006']),
     ('0000005001', 'CINTO COURO LEGITIMO', 'CC-5001', '005', '003', 'U', '42033000', 59.90, ['0001', '0006']),
+    # Sold by the piece, without sizes or colours.
+    ('0000005002', 'BOLSA TIRACOLO SINTETICA', 'BT-5002', '005', '001', '', '42022210', 89.90, []),
+    ('0000005003', 'KIT 3 PARES MEIA SOQUETE', 'MS-5003', '005', '001', '', '61159500', 24.90, []),
+    ('0000005004', 'OCULOS DE SOL UV400', 'OS-5004', '005', '001', '', '90041000', 119.00, []),
 ]
 
 
@@ -241,6 +289,8 @@ def itens():
 def itens_cor():
     linhas = []
     for cod, _d, _r, _f, _m, grade, _n, _p, cores in ITENS:
+        if not grade:
+            continue
         tamanhos = [g[2] for g in GRADES if g[0] == grade][0]
         for seq, cor in enumerate(cores, 1):
             linha = dict(CODIGO_DO_ITEM=cod, CODIGO_DA_COR_TECIDO=cor,
@@ -334,6 +384,10 @@ def recebiveis():
         ('000103', '0002', '004530', D(2024, 1, 20), D(2024, 2, 19), 3480.50, 3480.50),
         ('000104', '0004', '004601', D(2024, 3, 5), D(2024, 5, 4), 2299.00, 2299.00),
         ('000105', '0006', '003990', D(2023, 6, 1), D(2023, 7, 1), 890.00, 890.00),
+        ('000106', '0008', '004550', D(2024, 2, 26), D(2024, 3, 27), 1490.00, 1490.00),
+        ('000107', '0008', '004550', D(2024, 2, 26), D(2024, 4, 26), 1490.00, 1490.00),
+        ('000108', '0008', '004610', D(2024, 3, 12), D(2024, 4, 11), 1350.00, 1350.00),
+        ('000109', '0009', '003120', D(2022, 12, 1), D(2023, 1, 1), 5600.00, 5600.00),
     ]
     clientes = {c['CODIGO']: c for c in CLIENTES}
     for lanc, cli, doc, emis, venc, valor, saldo in titulos:
@@ -438,13 +492,18 @@ def dados():
                          dict(CODIGO='0003', LOCAL_TRABALHO='HOSPITAL DAS CLINICAS', TEMPO_TRABALHO='8 ANOS',
                               DATA_DE_NASCIMENTO=D(1978, 10, 5), RENDA_FATURAMENTO=7200.0)],
         'CAD_DESTMSG': [dict(CODIGO='0002', OBSERVACOES='CLIENTE COM TITULO VENCIDO; CONSULTAR FINANCEIRO ANTES DE FATURAR.'),
-                        dict(CODIGO='0006', OBSERVACOES='CLIENTE INATIVO - NAO VENDER.')],
+                        dict(CODIGO='0006', OBSERVACOES='CLIENTE INATIVO - NAO VENDER.'),
+                        dict(CODIGO='0008', OBSERVACOES='LIMITE DE CREDITO ESTOURADO: VENDER SOMENTE A VISTA.'),
+                        dict(CODIGO='0009', OBSERVACOES='CLIENTE BLOQUEADO PELO FINANCEIRO: 3 TITULOS EM CARTORIO. '
+                                                        'NAO VENDER.')],
         'CAD_DESTOBS': [dict(CODIGO='0001', OBSERVACOES='ENTREGAR SOMENTE EM HORARIO COMERCIAL.'),
                         dict(CODIGO='0004', OBSERVACOES='PREFERE PEDIDOS FECHADOS POR GRADE "COMPLETA".')],
         'CAD_END_COB': [dict(CODIGO='0001', ENDERECO_DE_ENTREGA='RUA DAS FLORES, 120 - FUNDOS', BAIRRO_DE_ENTREGA='CAMBUÍ',
                              CIDADE_DE_ENTREGA='CAMPINAS', UF_DE_ENTREGA='SP', CEP_DE_ENTREGA='13025-170',
                              ENDERECO_DE_COBRANCA='CAIXA POSTAL 1234', BAIRRO_DE_COBRANCA='CENTRO',
                              CIDADE_DE_COBRANCA='CAMPINAS', UF_DE_COBRANCA='SP', CEP_DE_COBRANCA='13010-970'),
+                        dict(CODIGO='0012', ENDERECO_DE_COBRANCA='CAIXA POSTAL 77', BAIRRO_DE_COBRANCA='CENTRO',
+                             CIDADE_DE_COBRANCA='UBERLÂNDIA', UF_DE_COBRANCA='MG', CEP_DE_COBRANCA='38400-970'),
                         dict(CODIGO='0004', ENDERECO_DE_ENTREGA='RUA TIBAGI, 45 - DEPOSITO', BAIRRO_DE_ENTREGA='CENTRO',
                              CIDADE_DE_ENTREGA='CURITIBA', UF_DE_ENTREGA='PR', CEP_DE_ENTREGA='80060-110')],
         'CAD_FICHACLI': [dict(CODIGO='0001', LIMITE_DE_CREDITO=15000.0, DATA_DA_PRIMEIRA_COMPRA=D(2020, 5, 20),
@@ -457,6 +516,16 @@ def dados():
                               VALOR_DA_ULTIMA_COMPRA=3480.5, MAIOR_FATURA=3480.5, DATA_DA_MAIOR_FATURA=D(2024, 1, 20),
                               MAIOR_ATRASO=45, DATA_DO_MAIOR_ATRASO=D(2023, 8, 30), VALOR_DO_MAIOR_ATRASO=2100.0,
                               NUMERO_DE_ATRASOS=5),
+                         dict(CODIGO='0008', LIMITE_DE_CREDITO=3000.0, DATA_DA_PRIMEIRA_COMPRA=D(2022, 6, 20),
+                              VALOR_DA_PRIMEIRA_COMPRA=1200.0, DATA_DA_ULTIMA_COMPRA=D(2024, 2, 26),
+                              VALOR_DA_ULTIMA_COMPRA=2980.0, MAIOR_FATURA=2980.0, DATA_DA_MAIOR_FATURA=D(2024, 2, 26),
+                              MAIOR_ATRASO=38, DATA_DO_MAIOR_ATRASO=D(2024, 3, 30), VALOR_DO_MAIOR_ATRASO=1490.0,
+                              NUMERO_DE_ATRASOS=3),
+                         dict(CODIGO='0009', LIMITE_DE_CREDITO=0.0, DATA_DA_PRIMEIRA_COMPRA=D(2019, 9, 20),
+                              VALOR_DA_PRIMEIRA_COMPRA=3100.0, DATA_DA_ULTIMA_COMPRA=D(2022, 12, 1),
+                              VALOR_DA_ULTIMA_COMPRA=5600.0, MAIOR_FATURA=5600.0, DATA_DA_MAIOR_FATURA=D(2022, 12, 1),
+                              MAIOR_ATRASO=210, DATA_DO_MAIOR_ATRASO=D(2023, 7, 1), VALOR_DO_MAIOR_ATRASO=5600.0,
+                              NUMERO_DE_ATRASOS=9),
                          dict(CODIGO='0004', LIMITE_DE_CREDITO=20000.0, DATA_DA_PRIMEIRA_COMPRA=D(2021, 10, 4),
                               VALOR_DA_PRIMEIRA_COMPRA=4100.0, DATA_DA_ULTIMA_COMPRA=D(2024, 3, 5),
                               VALOR_DA_ULTIMA_COMPRA=2299.0, MAIOR_FATURA=7450.0, DATA_DA_MAIOR_FATURA=D(2023, 5, 9),
@@ -565,6 +634,16 @@ def main():
     if faltam:
         sys.exit('tabelas ausentes no script: %s' % faltam)
     todas = dados()
+    # Every customer, delivery and billing city is in the cities table: an order can be
+    # started for any demo customer without correcting its city first.
+    cidades = {(c['CIDADE'], c['UF']) for c in todas['CAD_CIDADES']}
+    for tabela, pares in (('CAD_DESTINAT', [('CIDADE', 'UF')]),
+                          ('CAD_END_COB', [('CIDADE_DE_ENTREGA', 'UF_DE_ENTREGA'),
+                                           ('CIDADE_DE_COBRANCA', 'UF_DE_COBRANCA')])):
+        for linha in todas[tabela]:
+            for cidade, uf in pares:
+                if linha.get(cidade) and (linha[cidade], linha.get(uf)) not in cidades:
+                    sys.exit('%s %s: cidade %s/%s fora de CAD_CIDADES' % (tabela, linha['CODIGO'], linha[cidade], linha.get(uf)))
     assert list(todas) == TABELAS or set(todas) == set(TABELAS)
     shutil.rmtree(DADOS, ignore_errors=True)
     gera(DADOS, colunas, todas)

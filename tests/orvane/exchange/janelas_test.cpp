@@ -128,7 +128,7 @@ TEST_F(PastaPrograma, JanelaDePacotesImportaEDetalhesMudamAAltura)
     EXPECT_EQ(janela.ultimoResumo().importados, 1);
     EXPECT_EQ(janela.rotulo()->text(), QString::fromUtf8("Importação Concluída !"));
     EXPECT_FALSE(janela.botaoAbortar()->isEnabled());
-    EXPECT_EQ(contagens(dm).value("VEN_TBPRITE"), 21);
+    EXPECT_EQ(contagens(dm).value("VEN_TBPRITE"), contaLinhas(QDir(demo).filePath("VEN_TBPRITE.txt")));
     EXPECT_TRUE(QFile::exists(dropbox + "/IMPORTADO_PCTSN000001.arj"));
 
     // Opened again with nothing waiting: the message, and the window closes.
