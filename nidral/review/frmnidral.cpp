@@ -909,10 +909,15 @@ void TfrmNidral::atualizaComandos()
     acao(QStringLiteral("Busca Centro de Custo"))->setEnabled(e.comandosItens);
     m_abasInf->setTabVisible(2, e.abaOrdemCompra);
     m_informacoes->setEnabled(e.informacoes);
-    for (const Ligacao& l : m_camposItem)
-        if (l.editor && (l.campo == QLatin1String("Indice_Preco_de_Venda") || l.campo == QLatin1String("Preco_Venda")))
-            if (auto* ed = qobject_cast<QLineEdit*>(l.editor.data()))
-                ed->setReadOnly(!e.edicoesPreco);
+    for (const Ligacao& l : m_camposItem) {
+        auto* ed = qobject_cast<QLineEdit*>(l.editor.data());
+        if (!ed)
+            continue;
+        if (l.campo == QLatin1String("Indice_Preco_de_Venda") || l.campo == QLatin1String("Preco_Venda"))
+            ed->setReadOnly(!e.edicoesPreco);
+        else if (l.campo == QLatin1String("Descricao_do_Item"))
+            ed->setReadOnly(!e.editaDescricao);
+    }
 }
 
 void TfrmNidral::busca(TTipoInformacao tipo, const std::function<void(const LinhaEscolhida&)>& aoEscolher)

@@ -187,7 +187,7 @@ bool NucleoNidral::primeiraAtivacao()
             QString suporte = QStringLiteral("Suporte Quor");
             if (!telefoneSuporte.isEmpty())
                 suporte += QStringLiteral(" - ") + telefoneSuporte;
-            m_log.Texto().Colorido({QStringLiteral("Entre em contato com o "), suporte},
+            m_log.Texto().Colorido({QStringLiteral("Entre em contato com o"), suporte},
                                    {QColor(0x00, 0x00, 0x00), QColor(0xC0, 0x00, 0x00)});
             FErrO = true;
         }

@@ -299,3 +299,24 @@ TEST(NucleoNidral, SelecionarTodosMarcaSoOsElegiveis)
     t.ec().post();
     EXPECT_EQ(t.nucleo->marcaAtualizaTabela(true), 0);
 }
+
+// A table that cannot be read stops the start-up with its lines; loading and
+// refreshing stay unavailable.
+TEST(NucleoNidral, InicioQueFalhaDeixaCargaIndisponivel)
+{
+    Tela t([](teste::Retaguarda& r) {
+        QSqlQuery q(r.dm().conexao().db());
+        EXPECT_TRUE(q.exec(QStringLiteral("drop table EST_COTACAO")));
+    });
+    t.nucleo->telefoneSuporte = QStringLiteral("0800 000 0000");
+    EXPECT_FALSE(t.ativa());
+    EXPECT_TRUE(t.nucleo->erro());
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Erro   : Programa não Inicializado")), 1) << t.textoLog();
+    EXPECT_EQ(t.linhasCom(QStringLiteral("51/51 Não Carregado")), 1) << t.textoLog();
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Entre em contato com o Suporte Quor - 0800 000 0000")), 1) << t.textoLog();
+    EXPECT_EQ(t.linhasCom(QStringLiteral(" Atualizado")), 0);
+    const EstadoComandos e = estadoComandos(t.nucleo->situacao());
+    EXPECT_FALSE(e.carregar);
+    EXPECT_FALSE(e.atualizar);
+    EXPECT_FALSE(t.nucleo->carrega(t.r.copia(QString::fromLatin1(teste::kAlimentos), QStringLiteral("nota.xml"))));
+}
