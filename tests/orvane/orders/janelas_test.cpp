@@ -153,6 +153,88 @@ TEST_F(JanelaPedido, LocalizadaPorF6AlteradaEVoltar)
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 21.00 + 10.50);
 }
 
+TEST_F(JanelaPedido, ConsultaDeVendasGuardaOPeriodoECopia)
+{
+    pedidoGravado(QStringLiteral("000001"));
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET DATA_INCLUSAO = '2020-03-10' WHERE NUMERO_DO_PEDIDO = '000001'"));
+    itemGravado(QStringLiteral("000001"), 1, QStringLiteral("1000000001"), 2, 10.50);
+    ParametrosPedido().MantemUltimaConsulta = QStringLiteral("S");
+    TDM_Cupom::GravaIni(QStringLiteral("CONSULTA_VENDA"), QStringLiteral("DTINI"), QStringLiteral("01/03/2020"));
+    TDM_Cupom::GravaIni(QStringLiteral("CONSULTA_VENDA"), QStringLiteral("DTFIM"), QStringLiteral("31/03/2020"));
+    {
+        TFConsultaVenda c(*dm);
+        mostraAtiva(&c);
+        EXPECT_EQ(c.edInicio()->date(), QDate(2020, 3, 1));
+        EXPECT_EQ(c.resultado()->recordCount(), 1);
+        EXPECT_TRUE(c.btnCopiar()->isEnabled());
+        TMensagens::enfileiraResposta(MrSim);
+        c.btnCopiar()->click();
+        EXPECT_EQ(textos(MsConfirmacao), QStringList{QStringLiteral("Confirma copiar pedido 000001 ?")});
+        // The copy is today's: the period becomes this month, on the copy.
+        EXPECT_EQ(c.edInicio()->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        ASSERT_EQ(c.resultado()->recordCount(), 1);
+        EXPECT_EQ(c.resultado()->asString(QStringLiteral("NUMERO_DO_PEDIDO")), QStringLiteral("000002"));
+        EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOG"), QStringLiteral("000002")), 1);
+        c.edInicio()->setDate(QDate(2021, 1, 1));
+        c.edFim()->setDate(QDate(2021, 1, 31));
+        c.btnIr()->click();
+        EXPECT_EQ(c.resultado()->recordCount(), 0);
+        EXPECT_FALSE(c.btnOk()->isEnabled());
+        EXPECT_FALSE(c.btnCopiar()->isEnabled());
+        EXPECT_EQ(c.barraStatus()->text(), QStringLiteral("Registro 0 de 0"));
+        c.btnFechar()->click();
+    }
+    EXPECT_EQ(TDM_Cupom::LeIni(QStringLiteral("CONSULTA_VENDA"), QStringLiteral("DTINI"), QString()), QStringLiteral("01/01/2021"));
+    EXPECT_EQ(TDM_Cupom::LeIni(QStringLiteral("CONSULTA_VENDA"), QStringLiteral("DTFIM"), QString()), QStringLiteral("31/01/2021"));
+    // Without the parameter the search starts on today.
+    ParametrosPedido().MantemUltimaConsulta = QStringLiteral("N");
+    TFConsultaVenda hoje(*dm);
+    EXPECT_EQ(hoje.edInicio()->date(), QDate::currentDate());
+}
+
+TEST_F(JanelaPedido, ComandosDeOutrasJanelasEntramPeloRegistro)
+{
+    TfrmPedidoG w(*dm);
+    mostraAtiva(&w);
+    escolheCliente(QStringLiteral("0100"));
+    tecla(w, Qt::Key_F1);
+    ASSERT_EQ(w.StatusVenda(), tNovaVenda);
+
+    // Nothing registered: the user is told, nothing changes.
+    ASSERT_FALSE(AcaoPedidoRegistrada(ComandoPedido::NovoItem));
+    tecla(w, Qt::Key_Insert);
+    EXPECT_EQ(textos(MsInformacao),
+              QStringList{QStringLiteral("O comando \"Novo Item\" ainda não está disponível nesta versão do programa.")});
+    EXPECT_EQ(w.gradeItens()->model()->rowCount(), 0);
+
+    // An item window plugged in: it fills the row the model appends and confirms it.
+    int chamadas = 0;
+    RegistraAcaoPedido(ComandoPedido::NovoItem, [&](TfrmPedidoG& janela) {
+        ++chamadas;
+        TPedido& p = janela.Pedido();
+        p.NovaLinhaItem();
+        p.Itens().setValue(QStringLiteral("CODIGO_DO_ITEM"), QStringLiteral("1000000001"));
+        p.Itens().setValue(QStringLiteral("QUANTIDADE"), 4.0);
+        p.Itens().setValue(QStringLiteral("PRECO_TOTAL"), 42.0);
+        return p.GravaLinhaItem();
+    });
+    tecla(w, Qt::Key_Insert);
+    RegistraAcaoPedido(ComandoPedido::NovoItem, {});
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(w.gradeItens()->model()->rowCount(), 1);
+    EXPECT_EQ(w.Pedido().UltimoItem(), 1);
+    EXPECT_DOUBLE_EQ(dm->VEN_PEDIDOC->asFloat(QStringLiteral("VALOR_MERCADORIA")), 42.0);
+    EXPECT_TRUE(w.Comando(ComandoPedido::AlterarItem)->isEnabled());
+
+    // "Totalizar" checks the order before the totals window: the delivery date first.
+    TMensagens::limpaRoteiro();
+    tecla(w, Qt::Key_F7);
+    EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Informe a data de Entrega !")});
+    EXPECT_EQ(w.focusWidget(), w.edEntrega());
+    TMensagens::enfileiraResposta(MrSim);
+    w.close();
+}
+
 TEST_F(JanelaPedido, ExcluirVendaPorCtrlDel)
 {
     pedidoGravado(QStringLiteral("000001"));

@@ -480,6 +480,38 @@ TEST_F(Pedido, NovaVendaParaClienteDadoFicaAberta)
     EXPECT_EQ(p->Status(), tInicial);
 }
 
+TEST_F(Pedido, ConsultaDeVendasPorNivelDeAcesso)
+{
+    pedidoGravado(QStringLiteral("000001"));
+    pedidoGravado(QStringLiteral("000002"));   // invoiced
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET NUMERO_NOTA_GERADA_ULTIMA = '123456' WHERE NUMERO_DO_PEDIDO = '000002'"));
+    pedidoGravado(QStringLiteral("000003"));   // another representative's
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET CODIGO_DO_REPRESENTANTE = '0002' WHERE NUMERO_DO_PEDIDO = '000003'"));
+    pedidoGravado(QStringLiteral("000004"));   // another company's, and a quote in a value
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET CODIGO_DA_EMPRESA = '0002', RAZAO_SOCIAL = 'D''AVILA' WHERE NUMERO_DO_PEDIDO = '000004'"));
+    pedidoGravado(QStringLiteral("000005"));   // last month
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET DATA_INCLUSAO = DATEADD(-40 DAY TO CURRENT_DATE) WHERE NUMERO_DO_PEDIDO = '000005'"));
+    auto numeros = [&](const QString& nivel, bool maisDeUm) {
+        FiltroConsultaVenda f;
+        f.inicio = QDate::currentDate().addDays(-1);
+        f.fim = QDate::currentDate();
+        f.empresa = QStringLiteral("0001");
+        f.nivelAcesso = nivel;
+        f.representante = QStringLiteral("0001");
+        f.maisDeUmRepresentante = maisDeUm;
+        const ComandoSql c = SqlConsultaVenda(f);
+        QSqlQuery q = executaSql(dm->Conexao(), c.sql, c.parametros);
+        QStringList r;
+        while (q.next())
+            r << q.value(1).toString();
+        return r;
+    };
+    EXPECT_EQ(numeros(QStringLiteral("S"), false), (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003")}));
+    EXPECT_EQ(numeros(QStringLiteral("E"), false), (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003")}));
+    EXPECT_EQ(numeros(QStringLiteral("N"), true), (QStringList{QStringLiteral("000001"), QStringLiteral("000003")}));
+    EXPECT_EQ(numeros(QStringLiteral("N"), false), QStringList{QStringLiteral("000001")});
+}
+
 TEST_F(Pedido, CopiaDePedidoComItens)
 {
     pedidoGravado(QStringLiteral("000003"), QStringLiteral("FATURADO"));
