@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,6 +61,7 @@ TfrmCidades::TfrmCidades(TDM_Cupom& dm, QWidget* parent, bool modoSelecao)
     // The list: read-only, a filter row over it, "Selecionar" in its menu, a double
     // click or Enter picks.
     grade()->setItemDelegate(new TDelegadoMaiusculas(grade()));
+    grade()->horizontalHeader()->setStretchLastSection(true);
     grade()->setContextMenuPolicy(Qt::ActionsContextMenu);
     grade()->addAction(actSelecionar);
     connect(grade(), &QAbstractItemView::doubleClicked, this, &TfrmCidades::Selecionar);

@@ -210,6 +210,9 @@ void TFDados_Cliente::escreveCidade(const QString& cidade, const QString& uf)
 void TFDados_Cliente::gravaMascarados()
 {
     for (QLineEdit* e : {m_cep, m_telefone}) {
+        // Only what the user typed: the header's value is not rewritten in the mask's form.
+        if (!e->isModified())
+            continue;
         const QString coluna = e->property(kColuna).toString();
         const QString valor = temDigito(e->text()) ? e->text() : QString();
         if (valor == m_dm.VEN_PEDIDOC->asString(coluna))

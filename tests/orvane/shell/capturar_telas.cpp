@@ -17,6 +17,7 @@
 #include "janelamensagem.h"
 #include "mensagens.h"
 #include "sistema.h"
+#include "telas_clientes.h"
 #include "telas_pedido.h"
 
 #include <QApplication>
@@ -196,6 +197,7 @@ int main(int argc, char** argv)
         dlg.hide();
     }
     falhas += CapturaTelasPedido(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
+    falhas += CapturaTelasClientes(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     {
         // The wait window as the database creation shows it, with one failed statement.
         TfrmAguarde aguarde;
