@@ -119,6 +119,14 @@ TfrmConsultaPadrao::TfrmConsultaPadrao(TTipoInformacao tipo, const ContextoConsu
     connect(m_grade, &QTableView::doubleClicked, this, &TfrmConsultaPadrao::seleciona);
     connect(m_filtro, &QLineEdit::textChanged, this, [this](const QString& t) { m_consulta->filtraTexto(t); });
     connect(&ds, &DataSet::scrolled, this, &TfrmConsultaPadrao::atualizaStatus);
+    // The whole current row is shown selected.
+    auto seleciona = [this] {
+        const int linha = m_consulta ? m_consulta->dados().currentIndex() : -1;
+        if (linha >= 0)
+            m_grade->selectRow(linha);
+    };
+    connect(&ds, &DataSet::scrolled, this, seleciona);
+    connect(&ds, &DataSet::rowsReset, this, seleciona);
     connect(&ds, &DataSet::rowsReset, this, &TfrmConsultaPadrao::atualizaStatus);
 
     int largura = 0;
@@ -127,6 +135,7 @@ TfrmConsultaPadrao::TfrmConsultaPadrao(TTipoInformacao tipo, const ContextoConsu
             largura += m_grade->columnWidth(c);
     resize(larguraConsulta({largura}), 420);
     atualizaStatus();
+    seleciona();
     m_grade->setFocus();
 }
 
