@@ -270,6 +270,8 @@ TEST_F(JanelasClientes, DadosDoClienteOkGuardaODigitado)
 {
     DataSet& c = novoCabecalho();
     ASSERT_TRUE(ChecaCliente(*dm, QStringLiteral("0001")));
+    // A value the mask cannot hold stays as it is while nobody types in its field.
+    c.setValue(QStringLiteral("TELEFONE"), QStringLiteral("(19) 3254-7788"));
     TFDados_Cliente janela(*dm);
     mostraAtiva(&janela);
     ASSERT_TRUE(espera([&] { return janela.edCgc()->hasFocus(); }));
@@ -284,8 +286,7 @@ TEST_F(JanelasClientes, DadosDoClienteOkGuardaODigitado)
     EXPECT_EQ(janela.result(), QDialog::Accepted);
     EXPECT_EQ(c.asString(QStringLiteral("CGC")), QStringLiteral("123.456.789-09"));
     EXPECT_EQ(c.asString(QStringLiteral("CEP")), QStringLiteral("80.060-110"));
-    // An untouched masked field writes no mask characters.
-    EXPECT_EQ(c.asString(QStringLiteral("TELEFONE")), QString());
+    EXPECT_EQ(c.asString(QStringLiteral("TELEFONE")), QStringLiteral("(19) 3254-7788"));
 }
 
 TEST_F(JanelasClientes, CadastroDeCidades)
