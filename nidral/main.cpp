@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
 #include <functional>
@@ -114,6 +117,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Nidral"));
     QApplication::setApplicationVersion(QStringLiteral(QUOR_VERSAO));
     TMensagens::defineVariante(Variante::Nidral);
+    // The platform's own captions (the open dialog, the grids' menus) in Portuguese.
+    QTranslator traducao;
+    if (traducao.load(QLocale(QStringLiteral("pt_BR")), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducao);
     encerraPorSinal();
     return modoJanela(args);
 }

@@ -974,22 +974,28 @@ void TfrmNidral::escolheEmpresa(const QString& codigo)
     });
 }
 
+std::unique_ptr<QFileDialog> TfrmNidral::criaDialogoAbrir()
+{
+    auto dlg = std::make_unique<QFileDialog>(this, QStringLiteral("Selecione o XML ") + m_nucleo->modo().rotulo);
+    dlg->setObjectName(QStringLiteral("dlgAbrirXML"));
+    dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setDefaultSuffix(QStringLiteral("XML"));
+    dlg->setNameFilters({QStringLiteral("Arquivos XML (*.XML *.xml)"), QStringLiteral("Arquivos NFE (*-nfe.XML *-nfe.xml)")});
+    dlg->resize(960, 540);
+    return dlg;
+}
+
 void TfrmNidral::carregaXML()
 {
-    const QString titulo = QStringLiteral("Selecione o XML ") + m_nucleo->modo().rotulo;
-    QFileDialog dlg(this, titulo);
-    dlg.setObjectName(QStringLiteral("dlgAbrirXML"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setDefaultSuffix(QStringLiteral("XML"));
-    dlg.setNameFilters({QStringLiteral("Arquivos XML (*.XML *.xml)"), QStringLiteral("Arquivos NFE (*-nfe.XML *-nfe.xml)")});
-    const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    const auto dlg = criaDialogoAbrir();
+    const bool ok = dlg->exec() == QDialog::Accepted && !dlg->selectedFiles().isEmpty();
     if (!ok) {
         m_abasInf->setEnabled(true);
         return;   // cancelled: nothing happens
     }
-    carregaArquivo(dlg.selectedFiles().constFirst());
+    carregaArquivo(dlg->selectedFiles().constFirst());
 }
 
 bool TfrmNidral::carregaArquivo(const QString& arquivo)

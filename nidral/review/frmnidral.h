@@ -18,6 +18,7 @@ class DataSet;
 class DataSetModel;
 class QAction;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -63,6 +64,8 @@ public:
     void ativa();
     // "Carrega XML (Ctrl+O)": the open dialog, then the load.
     void carregaXML();
+    // The open dialog of the load command (title by the import mode, XML filters).
+    std::unique_ptr<QFileDialog> criaDialogoAbrir();
     // Loads a file chosen elsewhere (the open dialog ends here).
     bool carregaArquivo(const QString& arquivo);
     // "Busca produto" (F1).

@@ -18,6 +18,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -56,6 +60,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
     iniciaLocalidade();
     AplicacaoQuor app(argc, argv);
+    QTranslator traducao;
+    if (traducao.load(QLocale(QStringLiteral("pt_BR")), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducao);
     if (argc < 3) {
         saida << "uso: nidral_telas <pasta de saída> <pasta das amostras de NF-e>" << Qt::endl;
         return 2;
@@ -87,6 +95,12 @@ int main(int argc, char** argv)
     janela.show();
     janela.ativa();
     salva(&janela, destino, QStringLiteral("nidral_inicio"));
+    {
+        janela.nucleo().defineModo(ModoImportacao::NFe());
+        auto abrir = janela.criaDialogoAbrir();
+        abrir->setDirectory(amostras);
+        salva(abrir.get(), destino, QStringLiteral("nidral_abrir_xml"));
+    }
 
     const QString nota = QDir(amostras).filePath(
         QStringLiteral("akretion__nfelib__35180834128745000152550010000476491552806942-nfe.xml"));
