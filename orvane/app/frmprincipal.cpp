@@ -10,6 +10,7 @@
 #include "dm_cupom.h"
 #include "formmodal.h"
 #include "frmcidades.h"
+#include "frmconfmail.h"
 #include "frmimportadados.h"
 #include "frmparametros.h"
 #include "frmpedidog.h"
@@ -111,6 +112,10 @@ TfrmPrincipal::TfrmPrincipal(TDM_Cupom& dm, QWidget* parent) : QMainWindow(paren
     registraJanela(kParametros, [this]() -> QWidget* { return new TfrmParametros(m_dm); });
     registraJanela(kCidades, [this]() -> QWidget* { return new TfrmCidades(m_dm); });
     registraJanela(kVenda, [this]() -> QWidget* { return new TfrmPedidoG(m_dm); });
+    registraModal(kEmail, [] {
+        TfrmConfMail* conf = nullptr;
+        AbreFormModal(conf);
+    });
     defineImportador([this](const QString& forma) { AbreImportador(m_dm, forma, this); });
     atualizaJanelas();
     resize(1100, 720);
