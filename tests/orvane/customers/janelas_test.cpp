@@ -1,9 +1,12 @@
 // The customer windows offscreen, driven by keys and clicks: the customer choice, the
 // customer data, the cities register (also for picking) and the two searches.
+#include "abrejanela.h"
+#include "barrabotoes.h"
 #include "checacliente.h"
 #include "clientesteste.h"
 #include "dataset.h"
 #include "frmcidades.h"
+#include "frmprincipal.h"
 #include "frmpesquisas.h"
 #include "janelascliente.h"
 #include "pesquisas.h"
@@ -14,6 +17,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -381,4 +386,29 @@ TEST_F(JanelasClientes, PesquisaDeCidadesDevolveCidadeEEstadoOuCancelado)
     cidade.clear();
     EXPECT_FALSE(PesquisaCidade(nullptr, *dm, &cidade, &uf));
     EXPECT_EQ(cidade, QString());
+}
+
+TEST_F(JanelasClientes, CidadesPelaJanelaPrincipal)
+{
+    Sys().Nivel_Acesso = QStringLiteral("S");
+    ParametrosPedido().FormaDeSincronia = QStringLiteral("N");
+    TfrmPrincipal principal(*dm);
+    mostraAtiva(&principal);
+    auto* cidades = qobject_cast<TfrmCidades*>(principal.AbreComando(QStringLiteral("Cidades")));
+    ASSERT_NE(cidades, nullptr);
+    EXPECT_FALSE(cidades->Modo_Selecao);
+    EXPECT_TRUE(MolduraDe(cidades)->isMaximized());
+    EXPECT_EQ(principal.AbreComando(QStringLiteral("Cidades")), cidades);
+    EXPECT_EQ(principal.Barra()->Quantidade(), 1);
+
+    // Closing while a city is typed is refused; after "Desfazer" it closes.
+    cidades->actNovo->trigger();
+    MolduraDe(cidades)->close();
+    EXPECT_EQ(textos(MsAtencao), QStringList{QStringLiteral("Você precisa salvar ou desfazer alterações antes de Sair !")});
+    EXPECT_EQ(principal.Area()->subWindowList().size(), 1);
+    cidades->actDesfazer->trigger();
+    MolduraDe(cidades)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(principal.Barra()->Quantidade(), 0);
+    EXPECT_TRUE(principal.Area()->subWindowList().isEmpty());
 }
