@@ -26,12 +26,13 @@ class TDelegadoMaiusculas : public QStyledItemDelegate {
 public:
     explicit TDelegadoMaiusculas(QObject* parent = nullptr, QString colunaMarca = QString());
     QString displayText(const QVariant& valor, const QLocale& local) const override;
+    // The row of indice is drawn in light red.
+    bool marcada(const QModelIndex& indice) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override;
 
 private:
-    bool marcada(const QModelIndex& indice) const;
     int colunaMarca(const QModelIndex& indice) const;
     QString m_colunaMarca;
 };

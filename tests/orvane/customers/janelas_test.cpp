@@ -2,6 +2,7 @@
 // customer data, the cities register (also for picking) and the two searches.
 #include "abrejanela.h"
 #include "barrabotoes.h"
+#include "camposjanela.h"
 #include "checacliente.h"
 #include "clientesteste.h"
 #include "dataset.h"
@@ -201,6 +202,19 @@ TEST_F(JanelasClientes, F1AbreAPesquisaDeClientes)
         QTest::keyClicks(p->filtro(), QStringLiteral("d'av"));
         linhasFiltradas = p->consulta().recordCount();
         inativo = p->consulta().asString(QStringLiteral("INATIVO"));
+        // The inactive customer's row is the one drawn in red.
+        auto* delegado = qobject_cast<TDelegadoMaiusculas*>(p->grade()->itemDelegate());
+        ASSERT_NE(delegado, nullptr);
+        EXPECT_TRUE(delegado->marcada(p->grade()->model()->index(0, 1)));
+        QTest::keyClick(p->filtro(), Qt::Key_Backspace);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(p->filtro(), Qt::Key_Backspace);
+        QStringList vermelhos;
+        for (int r = 0; r < p->grade()->model()->rowCount(); ++r)
+            if (delegado->marcada(p->grade()->model()->index(r, 0)))
+                vermelhos << p->grade()->model()->index(r, 0).data().toString();
+        EXPECT_EQ(vermelhos, QStringList{QStringLiteral("0002")});
+        QTest::keyClicks(p->filtro(), QStringLiteral("d'av"));
         QTest::keyClick(p->filtro(), Qt::Key_Return);
     });
     tecla(janela.edCodigo(), Qt::Key_F1);
