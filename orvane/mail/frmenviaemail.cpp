@@ -101,6 +101,10 @@ TfrmEnviaEmail::TfrmEnviaEmail(const TEntregaEmail& entrega, QWidget* parent)
     m_assunto->setText(m_entrega.Assunto);
     m_anexo->setText(m_config.Attach.isEmpty() ? m_entrega.Anexo
                                                : m_config.Attach + QLatin1Char(';') + m_entrega.Anexo);
+    // The list may be longer than the box: its start shown, the whole of it as the tip.
+    m_anexo->setCursorPosition(0);
+    m_anexo->setToolTip(m_anexo->text());
+    connect(m_anexo, &QLineEdit::textChanged, m_anexo, &QLineEdit::setToolTip);
 
     InstalaNavegaEnterEsc(this, [](QWidget* foco, QKeyEvent* tecla) {
         // Enter inside the message box is a new line.
