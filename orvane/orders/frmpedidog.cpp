@@ -683,6 +683,7 @@ void TfrmPedidoG::LocalizarVenda()
 
 void TfrmPedidoG::Totalizar()
 {
+    m_vinculador->atualizaRegistro();
     QString foco;
     if (!m_pedido->PreparaTotalizacao(&foco)) {
         if (foco == QLatin1String("DATA_DE_ENTREGA")) {

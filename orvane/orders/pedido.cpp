@@ -74,8 +74,8 @@ DataSet& TPedido::Itens() const { return *m_dm.VEN_PEDIDOG; }
 
 QString TPedido::Numero() const
 {
-    return Cabecalho().active() && !Cabecalho().isEmpty() || Cabecalho().isEditing() ? Cabecalho().asString(kNumero)
-                                                                                     : QString();
+    const DataSet& c = Cabecalho();
+    return (c.active() && !c.isEmpty()) || c.isEditing() ? c.asString(kNumero) : QString();
 }
 
 bool TPedido::TemItens() const
