@@ -421,6 +421,18 @@ void TPedido::CancelaItemAtual()
     Q_EMIT itensMudaram();
 }
 
+void TPedido::MudaFormaPagamento(const QString& forma)
+{
+    DataSet& c = Cabecalho();
+    c.setValue(QStringLiteral("FORMA_DE_PAGAMENTO"), forma);
+    {
+        Transacao t(m_dm.Conexao());
+        t.executa(QStringLiteral("DELETE FROM VEN_PEDIDOV WHERE NUMERO_DO_PEDIDO = ?"), {Numero()});
+        t.commit();
+    }
+    m_dm.VEN_PEDIDOV->refresh();
+}
+
 bool TPedido::PreparaTotalizacao(QString* campoFoco)
 {
     if (!TemItens()) {

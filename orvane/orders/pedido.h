@@ -76,6 +76,11 @@ public:
     // Deletes the current item row; the header's discounts go to 0.
     void CancelaItemAtual();
 
+    // The payment form chosen on the totals screen: stored in the header, and the
+    // order's due dates are deleted (one unit of work) for the totals screen to make
+    // again.
+    void MudaFormaPagamento(const QString& forma);
+
     // "Totalizar": steps before the totals window. campoFoco receives "DATA_DE_ENTREGA"
     // when the delivery date is missing.
     bool PreparaTotalizacao(QString* campoFoco = nullptr);

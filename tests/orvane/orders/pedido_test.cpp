@@ -365,6 +365,23 @@ TEST_F(Pedido, CancelarItemZeraDescontos)
     EXPECT_DOUBLE_EQ(p->Cabecalho().asFloat(QStringLiteral("VALOR_DO_DESCONTO")), 0.0);
 }
 
+TEST_F(Pedido, FormaDePagamentoDaTotalizacaoRefazVencimentos)
+{
+    pedidoGravado(QStringLiteral("000001"));
+    for (const char* n : {"000001", "000001", "000002"})
+        sql(QStringLiteral("INSERT INTO VEN_PEDIDOV (ID, NUMERO_DO_PEDIDO, SEQUENCIA) VALUES (NEXT VALUE FOR GEN_VEN_PEDIDOV_ID, ?, '01')"),
+            {QLatin1String(n)});
+    TPedido p(*dm);
+    ASSERT_TRUE(p.AbrePedido(QStringLiteral("000001")));
+    ASSERT_TRUE(p.Alterar());
+    EXPECT_EQ(dm->VEN_PEDIDOV->recordCount(), 2);
+    p.MudaFormaPagamento(QStringLiteral("CH"));
+    EXPECT_EQ(p.Cabecalho().asString(QStringLiteral("FORMA_DE_PAGAMENTO")), QStringLiteral("CH"));
+    EXPECT_EQ(dm->VEN_PEDIDOV->recordCount(), 0);
+    EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), QStringLiteral("000001")), 0);
+    EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), QStringLiteral("000002")), 1);
+}
+
 TEST_F(Pedido, AbortarApagaSoEstePedido)
 {
     pedidoGravado(QStringLiteral("000001"));
