@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <iterator>
 
 namespace {
 
@@ -64,7 +65,10 @@ QList<QPair<QString, QVariant>> valoresDoCabecalho(const Linha& cliente, const L
             for (const char* c : colunas)
                 v.append({QLatin1String(c), texto(enderecos, c)});
         } else {
+            // "O MESMO": nothing of a customer chosen before stays in the other columns.
             v.append({QLatin1String(colunas[0]), QStringLiteral("O MESMO")});
+            for (size_t i = 1; i < std::size(colunas); ++i)
+                v.append({QLatin1String(colunas[i]), QString()});
         }
     };
     endereco(kEntrega);

@@ -92,7 +92,8 @@ TEST_F(ChecaClienteTeste, CopiaOClienteParaOCabecalho)
          .respostas = {MrNao},
          .admitido = false,
          .esperado = {{QStringLiteral("CODIGO"), QStringLiteral("0777")},
-                      {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ANTERIOR")}},
+                      {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ANTERIOR")},
+                      {QStringLiteral("BAIRRO_DE_ENTREGA"), QStringLiteral("BAIRRO ANTERIOR")}},
          .perguntas = {QStringLiteral("Cliente inativo, deseja efetuar esta venda ?")}},
         {.nome = "nota do cliente mostrada",
          .nota = QStringLiteral("CONSULTAR O FINANCEIRO ANTES DE FATURAR"),
@@ -113,6 +114,10 @@ TEST_F(ChecaClienteTeste, CopiaOClienteParaOCabecalho)
         DataSet& c = novoCabecalho();
         c.setValue(QStringLiteral("CODIGO"), QStringLiteral("0777"));
         c.setValue(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ANTERIOR"));
+        // What a customer chosen before left in the addresses.
+        c.setValue(QStringLiteral("BAIRRO_DE_ENTREGA"), QStringLiteral("BAIRRO ANTERIOR"));
+        c.setValue(QStringLiteral("CIDADE_DE_COBRANCA"), QStringLiteral("CIDADE ANTERIOR"));
+        c.setValue(QStringLiteral("UF_DE_COBRANCA"), QStringLiteral("XX"));
         TMensagens::limpaRoteiro();
         for (int r : caso.respostas)
             TMensagens::enfileiraResposta(r);
