@@ -3,9 +3,11 @@
 #include "aplicacao.h"
 #include "dataset.h"
 #include "datasetmodel.h"
+#include "diferencas.h"
 #include "dm_bde.h"
 #include "frmconsultapadrao.h"
 #include "log.h"
+#include "mensagens.h"
 #include "nucleo_nidral.h"
 #include "referencias.h"
 #include "relatorerro.h"
@@ -183,6 +185,56 @@ TfrmNidral::~TfrmNidral()
 
 QAction* TfrmNidral::acao(const QString& nome) const { return m_buscas.value(nome); }
 
+QWidget* TfrmNidral::montaDiferencas()
+{
+    // Eleven read-only boxes: what the items give minus what the header states.
+    m_abaDiferencas = new QWidget(this);
+    auto* grade = new QGridLayout(m_abaDiferencas);
+    const char* rotulos[] = {"Produtos", "Serviços", "Prd+Srv", "BC ICMS", "Vr ICMS", "BC ST",
+                             "Vr ST", "BC ISSQN", "Vr ISSQN", "IPI", "Total NF"};
+    int i = 0;
+    for (const char* r : rotulos) {
+        const QString rotulo = QString::fromUtf8(r);
+        auto* caixa = new QLineEdit(m_abaDiferencas);
+        caixa->setObjectName(QStringLiteral("diferenca ") + rotulo);
+        caixa->setReadOnly(true);
+        caixa->setAlignment(Qt::AlignRight);
+        caixa->setFocusPolicy(Qt::ClickFocus);
+        auto* legenda = new QLabel(rotulo, m_abaDiferencas);
+        legenda->setBuddy(caixa);
+        const int linha = i % 6, coluna = (i / 6) * 2;
+        grade->addWidget(legenda, linha, coluna);
+        grade->addWidget(caixa, linha, coluna + 1);
+        m_diferencas.insert(rotulo, caixa);
+        ++i;
+    }
+    grade->setColumnStretch(4, 1);
+    grade->setRowStretch(6, 1);
+    return m_abaDiferencas;
+}
+
+void TfrmNidral::mostraDiferencas()
+{
+    NotaTrabalho& nota = m_nucleo->nota();
+    const QList<DiferencaTotal> linhas =
+        calculaDiferencas(nota.buffer(NotaTrabalho::NotaEC), nota.buffer(NotaTrabalho::NotaEI));
+    if (m_valida)
+        m_valida->limpa();
+    m_valida = std::make_unique<TValida>(Variante::Nidral);
+    m_abasSup->setCurrentWidget(m_abaDiferencas);
+    for (const DiferencaTotal& d : linhas) {
+        QLineEdit* caixa = m_diferencas.value(d.rotulo);
+        if (!caixa)
+            continue;
+        caixa->setText(formataDiferenca(d.diferenca));
+        caixa->setToolTip(d.temDiferenca() ? QString::fromUtf8(kDicaDiferenca) : QString());
+        if (d.temDiferenca())
+            m_valida->Controller(caixa, QString::fromUtf8(kDicaDiferenca));
+    }
+    if (!registraDiferencas(*m_log, linhas))
+        TMensagens::MSG_Erro(mensagemDiferencas());
+}
+
 void TfrmNidral::protegido(const std::function<void()>& acao)
 {
     // Nidral shows what went wrong in its message log.
@@ -234,8 +286,9 @@ void TfrmNidral::montaComandos()
     liga(Comando::Fechar, [this] { close(); });
     liga(Comando::SelecionarTodos, [this] { marcaTodos(true); });
     liga(Comando::DesmarcarTodos, [this] { marcaTodos(false); });
+    liga(Comando::Diferencas, [this] { mostraDiferencas(); });
     // Built with the review and the posting: shown, not yet available.
-    for (Comando c : {Comando::CarregaCTe, Comando::Importar, Comando::Diferencas, Comando::AlterarCFO}) {
+    for (Comando c : {Comando::CarregaCTe, Comando::Importar, Comando::AlterarCFO}) {
         comando(c)->setEnabled(false);
         comando(c)->setToolTip(comando(c)->text() + QStringLiteral(" (ainda não disponível)"));
     }
@@ -603,11 +656,7 @@ void TfrmNidral::montaTela()
     m_abasSup->setObjectName(QStringLiteral("abasSuperiores"));
     m_abasSup->addTab(montaDadosNota(), QStringLiteral("Dados da Nota"));
     m_abasSup->addTab(montaTotais(), QStringLiteral("Totais do Documento"));
-    auto* diferencas = new QLabel(QStringLiteral("As diferenças entre os itens e o cabeçalho aparecem aqui depois do "
-                                                 "comando \"Diferenças (F6)\"."),
-                                  central);
-    diferencas->setAlignment(Qt::AlignCenter);
-    m_abasSup->addTab(diferencas, QStringLiteral("Diferenças Calculadas"));
+    m_abasSup->addTab(montaDiferencas(), QStringLiteral("Diferenças Calculadas"));
     m_informacoes = new QPlainTextEdit(central);
     m_informacoes->setObjectName(QStringLiteral("memoInformacoes"));
     m_informacoes->setReadOnly(true);
@@ -896,6 +945,7 @@ void TfrmNidral::atualizaComandos()
     comando(Comando::CarregaXML)->setEnabled(e.carregar);
     comando(Comando::Atualizar)->setEnabled(e.atualizar);
     comando(Comando::BuscaProduto)->setEnabled(e.comandosItens);
+    comando(Comando::Diferencas)->setEnabled(e.diferencas);
     comando(Comando::SelecionarTodos)->setEnabled(e.comandosItens);
     comando(Comando::DesmarcarTodos)->setEnabled(e.comandosItens);
     m_empresa->setEnabled(e.cabecalho);

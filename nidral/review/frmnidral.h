@@ -58,6 +58,8 @@ public:
     QLabel* rotuloVersao() const { return m_versao; }
     QLabel* rotuloArquivo() const { return m_arquivo; }
     QLabel* rotuloRegime() const { return m_regime; }
+    // The box of a line of "Diferenças Calculadas" ("Produtos" ... "Total NF").
+    QLineEdit* caixaDiferenca(const QString& rotulo) const { return m_diferencas.value(rotulo); }
     QTextEdit* caixaLog() const { return m_caixaLog; }
 
     // The first activation (once); also run by the first show.
@@ -90,6 +92,8 @@ private:
     QWidget* montaItens();
     QWidget* montaVencimentos();
     QWidget* montaResumo();
+    QWidget* montaDiferencas();
+    void mostraDiferencas();
     void ligaFontes();
     void preencheCaixas();
     void atualizaComandos();
@@ -146,6 +150,8 @@ private:
     bool m_ativado = false;
     int m_abaItemAnterior = 0;
     QHash<QString, QLabel*> m_rotulosCodigo;
+    QWidget* m_abaDiferencas = nullptr;
+    QHash<QString, QLineEdit*> m_diferencas;
 };
 
 } // namespace nidral

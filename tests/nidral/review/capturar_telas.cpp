@@ -161,5 +161,14 @@ int main(int argc, char** argv)
     ei.post();
     ei.moveTo(1);
     salva(&janela, destino, QStringLiteral("nidral_escolha_manual"));
+
+    // "Diferenças (F6)" after the first item's IPI was raised by 2,50: the
+    // boxes with the difference marked (the error dialog is the shared one).
+    ei.moveTo(0);
+    ei.edit();
+    ei.setValue(QStringLiteral("Valor_do_IPI"), ei.asFloat(QStringLiteral("Valor_do_IPI")) + 2.5);
+    ei.post();
+    janela.comando(Comando::Diferencas)->trigger();
+    salva(&janela, destino, QStringLiteral("nidral_diferencas"));
     return 0;
 }

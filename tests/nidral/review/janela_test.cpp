@@ -219,3 +219,42 @@ TEST(TelaNidral, CodigoDigitadoNaGrade)
     QTest::qWait(20);
     EXPECT_EQ(editoresAbertos(), 0);
 }
+
+// "Diferenças (F6)": a note as loaded shows every box at zero and logs that
+// it adds up; an item changed afterwards shows its difference in its boxes,
+// marked, and the error dialog says the totals differ.
+TEST(TelaNidral, DiferencasCalculadas)
+{
+    Janela t;
+    QAction* f6 = t.janela.comando(Comando::Diferencas);
+    EXPECT_FALSE(f6->isEnabled());
+    t.carrega();
+    t.escolheEmpresa(QStringLiteral("0001"));
+    ASSERT_TRUE(f6->isEnabled());
+    f6->trigger();
+    EXPECT_TRUE(t.logTem(QStringLiteral("Os Calculos da Nota estão Corretos"))) << t.textoLog();
+    QLineEdit* total = t.janela.caixaDiferenca(QStringLiteral("Total NF"));
+    QLineEdit* ipi = t.janela.caixaDiferenca(QStringLiteral("IPI"));
+    ASSERT_NE(total, nullptr);
+    ASSERT_NE(ipi, nullptr);
+    EXPECT_EQ(total->text(), QStringLiteral("0,00"));
+    EXPECT_TRUE(total->isVisible());   // the tab came to the front
+
+    t.ei().first();
+    t.ei().edit();
+    t.ei().setValue(QStringLiteral("Valor_do_IPI"), t.ei().asFloat(QStringLiteral("Valor_do_IPI")) + 2.5);
+    t.ei().post();
+    QString dialogo;
+    quandoModal([&](QWidget* m) {
+        for (QLabel* l : m->findChildren<QLabel*>())
+            dialogo += l->text();
+        m->close();
+    });
+    f6->trigger();
+    EXPECT_TRUE(dialogo.contains(QStringLiteral("totais DIGITADOS x CALCULADOS!"))) << dialogo.toStdString();
+    EXPECT_EQ(ipi->text(), QStringLiteral("2,50"));
+    EXPECT_EQ(total->text(), QStringLiteral("2,50"));
+    EXPECT_EQ(t.janela.caixaDiferenca(QStringLiteral("Produtos"))->text(), QStringLiteral("0,00"));
+    EXPECT_NE(TValida::marcaDe(ipi), nullptr);
+    EXPECT_EQ(ipi->toolTip(), QStringLiteral("Valor com diferença"));
+}
