@@ -73,6 +73,15 @@ QList<DiferencaTotal> calculaDiferencas(const DataSet& ec, DataSet& ei)
     };
 }
 
+const QStringList& rotulosDiferencas()
+{
+    static const QStringList r = {QStringLiteral("Produtos"), QStringLiteral("Serviços"), QStringLiteral("Prd+Srv"),
+                                  QStringLiteral("BC ICMS"),  QStringLiteral("Vr ICMS"),  QStringLiteral("BC ST"),
+                                  QStringLiteral("Vr ST"),    QStringLiteral("BC ISSQN"), QStringLiteral("Vr ISSQN"),
+                                  QStringLiteral("IPI"),      QStringLiteral("Total NF")};
+    return r;
+}
+
 bool temDiferencas(const QList<DiferencaTotal>& linhas)
 {
     for (const DiferencaTotal& d : linhas)

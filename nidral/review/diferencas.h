@@ -29,6 +29,9 @@ struct DiferencaTotal {
 // "IPI", "Total NF". Items of type "C" count as services.
 QList<DiferencaTotal> calculaDiferencas(const DataSet& notaEC, DataSet& notaEI);
 
+// The eleven labels, in that order.
+const QStringList& rotulosDiferencas();
+
 bool temDiferencas(const QList<DiferencaTotal>& linhas);
 
 // A value as the boxes show it: ",0.00;-,0.00".

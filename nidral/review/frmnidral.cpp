@@ -190,11 +190,8 @@ QWidget* TfrmNidral::montaDiferencas()
     // Eleven read-only boxes: what the items give minus what the header states.
     m_abaDiferencas = new QWidget(this);
     auto* grade = new QGridLayout(m_abaDiferencas);
-    const char* rotulos[] = {"Produtos", "Serviços", "Prd+Srv", "BC ICMS", "Vr ICMS", "BC ST",
-                             "Vr ST", "BC ISSQN", "Vr ISSQN", "IPI", "Total NF"};
     int i = 0;
-    for (const char* r : rotulos) {
-        const QString rotulo = QString::fromUtf8(r);
+    for (const QString& rotulo : rotulosDiferencas()) {
         auto* caixa = new QLineEdit(m_abaDiferencas);
         caixa->setObjectName(QStringLiteral("diferenca ") + rotulo);
         caixa->setReadOnly(true);

@@ -54,6 +54,7 @@ TEST(Diferencas, NotaQueFechaNaoTemDiferenca)
     }
     EXPECT_EQ(rotulos.join(QLatin1Char('|')),
               QStringLiteral("Produtos|Serviços|Prd+Srv|BC ICMS|Vr ICMS|BC ST|Vr ST|BC ISSQN|Vr ISSQN|IPI|Total NF"));
+    EXPECT_EQ(rotulos, rotulosDiferencas());
     EXPECT_DOUBLE_EQ(linha(l, "Total NF").calculado, 363.5);
     EXPECT_DOUBLE_EQ(linha(l, "Prd+Srv").calculado, 350.0);
     EXPECT_EQ(m.ei.recNo(), 2);   // the current item stays
