@@ -1,11 +1,15 @@
 #include "servidorfirebird.h"
 
+#include "apoio.h"
+#include "scriptsql.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <arpa/inet.h>
@@ -259,3 +263,38 @@ void ServidorFirebird::para()
 }
 
 } // namespace apoio
+
+bool apoio::criaPastaOrvane(const ServidorFirebird& servidor, const QString& pasta, FbParametros* parametros, QString* erro)
+{
+    if (!QDir().mkpath(pasta + QStringLiteral("Dados"))) {
+        if (erro) *erro = QStringLiteral("pasta não criada: ") + pasta;
+        return false;
+    }
+    const QString arquivo = pasta + QStringLiteral("Dados/DBQUOR.FDB");
+    const FbParametros p = servidor.parametros(arquivo);
+    if (!FbConexao::criarBanco(p, 8192, QStringLiteral("WIN1252"), erro))
+        return false;
+    {
+        FbConexao c(QStringLiteral("preparo-pasta"));
+        if (!c.abrir(p, erro))
+            return false;
+        ScriptSql script;
+        if (!script.carregaArquivo(fonte(QStringLiteral("orvane/resources/Dados/DBQUOR.sql")))) {
+            if (erro) *erro = QStringLiteral("DBQUOR.sql não lido");
+            return false;
+        }
+        const auto falhas = script.executa(c);
+        if (!falhas.isEmpty()) {
+            if (erro) *erro = falhas.first().comando + QStringLiteral(": ") + falhas.first().erro;
+            return false;
+        }
+    }
+    QSettings ini(pasta + QStringLiteral("Orvane.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("DADOS/Server"), p.servidor);
+    ini.setValue(QStringLiteral("DADOS/Database"), arquivo);
+    ini.setValue(QStringLiteral("DADOS/Username"), p.usuario);
+    ini.setValue(QStringLiteral("DADOS/Password"), p.senha);
+    ini.sync();
+    if (parametros) *parametros = p;
+    return true;
+}

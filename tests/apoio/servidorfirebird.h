@@ -57,4 +57,9 @@ private:
     bool m_iniciado = false;
 };
 
+// An Orvane program folder whose database lives on the server: pasta/Dados/DBQUOR.FDB
+// made from the delivered script, and Orvane.ini pointing at it through the server.
+// Returns the parameters that attach to it; false (erro filled) on failure.
+bool criaPastaOrvane(const ServidorFirebird& servidor, const QString& pasta, FbParametros* parametros, QString* erro);
+
 } // namespace apoio

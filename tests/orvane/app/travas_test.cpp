@@ -6,7 +6,6 @@
 #include "dm_cupom.h"
 #include "fbconexao.h"
 #include "mensagens.h"
-#include "scriptsql.h"
 #include "servidorfirebird.h"
 #include "sistema.h"
 #include "aplicacao.h"
@@ -16,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -196,26 +194,14 @@ TEST(DoisProgramasNoServidor, TheSecondToEditARowIsRefusedAndNothingIsLost)
     // One program folder for both copies; its database lives on the server.
     QTemporaryDir raiz;
     const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("Orvane")) + QLatin1Char('/');
-    ASSERT_TRUE(QDir().mkpath(pasta + QStringLiteral("Dados")));
-    const QString arquivo = pasta + QStringLiteral("Dados/DBQUOR.FDB");
-    const FbParametros p = servidor.parametros(arquivo);
+    FbParametros p;
     QString erro;
-    ASSERT_TRUE(FbConexao::criarBanco(p, 8192, QStringLiteral("WIN1252"), &erro)) << erro.toStdString();
+    ASSERT_TRUE(apoio::criaPastaOrvane(servidor, pasta, &p, &erro)) << erro.toStdString();
     {
         FbConexao c(QStringLiteral("preparo"));
         ASSERT_TRUE(c.abrir(p, &erro)) << erro.toStdString();
-        ScriptSql script;
-        ASSERT_TRUE(script.carregaArquivo(apoio::fonte(QStringLiteral("orvane/resources/Dados/DBQUOR.sql"))));
-        EXPECT_TRUE(script.executa(c).isEmpty());
         QSqlQuery q(c.db());
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO CAD_CIDADES (ID, CIDADE, UF) VALUES (1, 'CAMPINAS', 'SP')")));
-    }
-    {
-        QSettings ini(pasta + QStringLiteral("Orvane.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("DADOS/Server"), p.servidor);
-        ini.setValue(QStringLiteral("DADOS/Database"), arquivo);
-        ini.setValue(QStringLiteral("DADOS/Username"), p.usuario);
-        ini.setValue(QStringLiteral("DADOS/Password"), p.senha);
     }
 
     // This process is the first copy.

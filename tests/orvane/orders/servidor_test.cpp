@@ -2,13 +2,11 @@
 // order gets its own number and no header or item is lost.
 #include "apoio.h"
 #include "fbconexao.h"
-#include "scriptsql.h"
 #include "servidorfirebird.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSet>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,17 +22,12 @@ TEST(PedidosNoServidor, DoisProgramasNumeramSemRepetirNemPerder)
 
     QTemporaryDir raiz;
     const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("Orvane")) + QLatin1Char('/');
-    ASSERT_TRUE(QDir().mkpath(pasta + QStringLiteral("Dados")));
-    const QString arquivo = pasta + QStringLiteral("Dados/DBQUOR.FDB");
-    const FbParametros p = servidor.parametros(arquivo);
+    FbParametros p;
     QString erro;
-    ASSERT_TRUE(FbConexao::criarBanco(p, 8192, QStringLiteral("WIN1252"), &erro)) << erro.toStdString();
+    ASSERT_TRUE(apoio::criaPastaOrvane(servidor, pasta, &p, &erro)) << erro.toStdString();
     FbConexao c(QStringLiteral("preparo"));
     ASSERT_TRUE(c.abrir(p, &erro)) << erro.toStdString();
     {
-        ScriptSql script;
-        ASSERT_TRUE(script.carregaArquivo(apoio::fonte(QStringLiteral("orvane/resources/Dados/DBQUOR.sql"))));
-        EXPECT_TRUE(script.executa(c).isEmpty());
         QSqlQuery q(c.db());
         for (const char* s : {
                  "INSERT INTO CAD_EMPRESAS (ID, CODIGO_DA_EMPRESA, NOME_FANTASIA_EMPRESA, UF_EMPRESA) VALUES (1, '0001', 'AURORA', 'SP')",
@@ -49,13 +42,6 @@ TEST(PedidosNoServidor, DoisProgramasNumeramSemRepetirNemPerder)
                  "VALUES (1, '1000000001', 'CAMISETA', 'D', '7891000000011')",
              })
             ASSERT_TRUE(q.exec(QString::fromLatin1(s))) << s;
-    }
-    {
-        QSettings ini(pasta + QStringLiteral("Orvane.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("DADOS/Server"), p.servidor);
-        ini.setValue(QStringLiteral("DADOS/Database"), arquivo);
-        ini.setValue(QStringLiteral("DADOS/Username"), p.usuario);
-        ini.setValue(QStringLiteral("DADOS/Password"), p.senha);
     }
 
     constexpr int kPorPrograma = 20;
