@@ -9,6 +9,7 @@
 #include "log.h"
 #include "mensagens.h"
 #include "nucleo_nidral.h"
+#include "rateio.h"
 #include "referencias.h"
 #include "relatorerro.h"
 #include "valida.h"
@@ -477,10 +478,21 @@ QWidget* TfrmNidral::montaTotais()
         m_camposCabecalho.append({e, n(t.first), false});
         ++i;
     }
-    f->setRowStretch(i / 3 + 1, 1);
+    // How the posting gives the note's charges to the items.
+    m_rateio = new QComboBox(pagina);
+    m_rateio->setObjectName(QStringLiteral("cbRateiosAdicionais"));
+    m_rateio->addItems({QString::fromUtf8(kRateioInformadoXml), QString::fromUtf8(kRateioProporcional), QString()});
+    auto* rotuloRateio = new QLabel(QStringLiteral("Rateios Adicionais Itens"), pagina);
+    rotuloRateio->setBuddy(m_rateio);
+    const int linhaRateio = (i + 2) / 3;
+    f->addWidget(rotuloRateio, linhaRateio, 0);
+    f->addWidget(m_rateio, linhaRateio, 1, 1, 3);
+    f->setRowStretch(linhaRateio + 1, 1);
     f->setColumnStretch(6, 1);
     return pagina;
 }
+
+QString TfrmNidral::modoRateioEscolhido() const { return modoRateio(m_rateio->currentText()); }
 
 QWidget* TfrmNidral::montaResumo()
 {

@@ -60,6 +60,10 @@ public:
     QLabel* rotuloRegime() const { return m_regime; }
     // The box of a line of "Diferenças Calculadas" ("Produtos" ... "Total NF").
     QLineEdit* caixaDiferenca(const QString& rotulo) const { return m_diferencas.value(rotulo); }
+    // "Rateios Adicionais Itens": the choice and the apportionment mode it
+    // gives the posting ("1" proportional, "2" the XML's amounts).
+    QComboBox* caixaRateio() const { return m_rateio; }
+    QString modoRateioEscolhido() const;
     QTextEdit* caixaLog() const { return m_caixaLog; }
 
     // The first activation (once); also run by the first show.
@@ -151,6 +155,7 @@ private:
     int m_abaItemAnterior = 0;
     QHash<QString, QLabel*> m_rotulosCodigo;
     QWidget* m_abaDiferencas = nullptr;
+    QComboBox* m_rateio = nullptr;
     QHash<QString, QLineEdit*> m_diferencas;
 };
 

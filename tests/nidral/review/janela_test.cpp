@@ -258,3 +258,18 @@ TEST(TelaNidral, DiferencasCalculadas)
     EXPECT_NE(TValida::marcaDe(ipi), nullptr);
     EXPECT_EQ(ipi->toolTip(), QStringLiteral("Valor com diferença"));
 }
+
+// "Rateios Adicionais Itens": the XML's amounts unless "Proporcional por
+// Item" is chosen; the empty entry counts as the XML's.
+TEST(TelaNidral, EscolhaDoRateio)
+{
+    Janela t;
+    QComboBox* c = t.janela.caixaRateio();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->currentText(), QStringLiteral("Informado no XML"));
+    EXPECT_EQ(t.janela.modoRateioEscolhido(), QStringLiteral("2"));
+    c->setCurrentText(QStringLiteral("Proporcional por Item"));
+    EXPECT_EQ(t.janela.modoRateioEscolhido(), QStringLiteral("1"));
+    c->setCurrentIndex(c->findText(QString()));
+    EXPECT_EQ(t.janela.modoRateioEscolhido(), QStringLiteral("2"));
+}
