@@ -64,7 +64,8 @@ struct ResultadoValidacao {
 ResultadoValidacao ValidaNota(const ContextoValidacao& c);
 
 // Writes the findings into the log (errors and attention lines) and, when
-// the note may not be posted, "Nota não importada verificar".
+// the note may not be posted, "Nota não importada verificar". The screen
+// clears its log before the checks; an unattended run keeps what it has.
 void registraValidacao(TLog& log, const ResultadoValidacao& r);
 
 // The number a new installment gets: one more than the highest in use (1
