@@ -2,6 +2,7 @@
 
 #include "aplicacao.h"
 #include "dataset.h"
+#include "calculos_revisao.h"
 #include "datasetmodel.h"
 #include "diferencas.h"
 #include "dm_bde.h"
@@ -493,6 +494,51 @@ QWidget* TfrmNidral::montaTotais()
 }
 
 QString TfrmNidral::modoRateioEscolhido() const { return modoRateio(m_rateio->currentText()); }
+
+QWidget* TfrmNidral::editorCabecalho(const QString& campo) const
+{
+    if (campo.compare(QLatin1String("Codigo_da_Empresa"), Qt::CaseInsensitive) == 0)
+        return m_empresa;
+    if (campo.compare(QLatin1String("Tipo_de_Operacao"), Qt::CaseInsensitive) == 0)
+        return m_operacao;
+    for (const Ligacao& l : m_camposCabecalho)
+        if (l.editor && l.campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return l.editor;
+    return nullptr;
+}
+
+void TfrmNidral::mostraAba(const QString& nome)
+{
+    if (nome.isEmpty())
+        return;
+    for (QTabWidget* abas : {m_abasSup, m_abasInf, m_abasItem})
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i) == nome && abas->isTabVisible(i)) {
+                abas->setCurrentIndex(i);
+                if (abas == m_abasItem)
+                    m_abasInf->setCurrentIndex(0);   // the item tabs live on "Itens"
+                return;
+            }
+}
+
+bool TfrmNidral::validaNota()
+{
+    m_log->Clear();
+    if (m_valida)
+        m_valida->limpa();
+    m_valida = std::make_unique<TValida>(Variante::Nidral);
+    const ResultadoValidacao r = ValidaNota(contextoValidacao(*m_nucleo));
+    registraValidacao(*m_log, r);
+    for (const Achado& a : r.achados) {
+        if (!a.bloqueia)
+            continue;
+        if (!a.dica.isEmpty())
+            if (QWidget* editor = editorCabecalho(a.campo))
+                m_valida->Controller(editor, a.dica);
+        mostraAba(a.aba);
+    }
+    return r.podeImportar;
+}
 
 QWidget* TfrmNidral::montaResumo()
 {

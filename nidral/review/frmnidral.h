@@ -64,6 +64,11 @@ public:
     // gives the posting ("1" proportional, "2" the XML's amounts).
     QComboBox* caixaRateio() const { return m_rateio; }
     QString modoRateioEscolhido() const;
+    // The checks before posting, as the posting runs them first: the log
+    // cleared and given every finding, the header inputs that lack a value
+    // marked with their hint, the tab of each blocking finding brought to
+    // the front. true when the note may be posted.
+    bool validaNota();
     QTextEdit* caixaLog() const { return m_caixaLog; }
 
     // The first activation (once); also run by the first show.
@@ -98,6 +103,8 @@ private:
     QWidget* montaResumo();
     QWidget* montaDiferencas();
     void mostraDiferencas();
+    QWidget* editorCabecalho(const QString& campo) const;
+    void mostraAba(const QString& nome);
     void ligaFontes();
     void preencheCaixas();
     void atualizaComandos();

@@ -170,5 +170,14 @@ int main(int argc, char** argv)
     ei.post();
     janela.comando(Comando::Diferencas)->trigger();
     salva(&janela, destino, QStringLiteral("nidral_diferencas"));
+
+    // The checks before posting: the findings in the log, the tab of the
+    // last one in front; then the same without a company, marked.
+    janela.validaNota();
+    salva(&janela, destino, QStringLiteral("nidral_verificacao"));
+    janela.escolheEmpresa(QString());
+    janela.validaNota();
+    janela.abasSuperiores()->setCurrentIndex(0);
+    salva(&janela, destino, QStringLiteral("nidral_verificacao_sem_empresa"));
     return 0;
 }

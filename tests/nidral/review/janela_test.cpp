@@ -3,6 +3,7 @@
 
 #include "dm_bde.h"
 #include "frmconsultapadrao.h"
+#include "calculos_revisao.h"
 #include "frmnidral.h"
 #include "tela_teste.h"
 #include "valida.h"
@@ -272,4 +273,31 @@ TEST(TelaNidral, EscolhaDoRateio)
     EXPECT_EQ(t.janela.modoRateioEscolhido(), QStringLiteral("1"));
     c->setCurrentIndex(c->findText(QString()));
     EXPECT_EQ(t.janela.modoRateioEscolhido(), QStringLiteral("2"));
+}
+
+// The checks before posting on the screen: the log holds only the findings,
+// the company box is marked with its hint until a company is chosen, and the
+// last blocking finding's tab is the one in front.
+TEST(TelaNidral, ValidacaoMarcaEMostraAAba)
+{
+    Janela t;
+    t.carrega();
+    ASSERT_TRUE(t.logTem(QStringLiteral("Arquivo carregado !"))) << t.textoLog();
+    EXPECT_FALSE(t.janela.validaNota());
+    EXPECT_FALSE(t.logTem(QStringLiteral("Arquivo carregado !")));
+    EXPECT_TRUE(t.logTem(QStringLiteral("Erro   : Em DADOS DA NOTA: Falta a Empresa"))) << t.textoLog();
+    EXPECT_TRUE(t.logTem(QStringLiteral("Erro   : Nota não importada verificar")));
+    EXPECT_NE(TValida::marcaDe(t.janela.caixaEmpresa()), nullptr);
+
+    t.escolheEmpresa(QStringLiteral("0001"));
+    EXPECT_FALSE(t.janela.validaNota());
+    EXPECT_FALSE(t.logTem(QStringLiteral("Falta a Empresa")));
+    EXPECT_EQ(TValida::marcaDe(t.janela.caixaEmpresa()), nullptr);
+    const ResultadoValidacao r = ValidaNota(contextoValidacao(t.janela.nucleo()));
+    const QString aba = r.abaFinal();
+    ASSERT_FALSE(aba.isEmpty());
+    QStringList emFrente;
+    for (QTabWidget* abas : {t.janela.abasSuperiores(), t.janela.abasInferiores(), t.janela.abasItem()})
+        emFrente << abas->tabText(abas->currentIndex());
+    EXPECT_TRUE(emFrente.contains(aba)) << aba.toStdString() << " / " << emFrente.join(QLatin1Char('|')).toStdString();
 }
