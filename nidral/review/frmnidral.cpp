@@ -1108,6 +1108,11 @@ bool TfrmNidral::carregaArquivo(const QString& arquivo)
     m_informacoes->clear();
     if (m_valida)
         m_valida->limpa();
+    // The differences belong to the note they were computed for.
+    for (QLineEdit* caixa : std::as_const(m_diferencas)) {
+        caixa->clear();
+        caixa->setToolTip(QString());
+    }
     // The buffers are recreated by the load: nothing may stay bound to them.
     for (auto& c : m_conexoes)
         disconnect(c);

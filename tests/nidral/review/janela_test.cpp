@@ -258,6 +258,11 @@ TEST(TelaNidral, DiferencasCalculadas)
     EXPECT_EQ(t.janela.caixaDiferenca(QStringLiteral("Produtos"))->text(), QStringLiteral("0,00"));
     EXPECT_NE(TValida::marcaDe(ipi), nullptr);
     EXPECT_EQ(ipi->toolTip(), QStringLiteral("Valor com diferença"));
+
+    // Another load leaves nothing of the differences of the note before.
+    t.carrega();
+    EXPECT_TRUE(ipi->text().isEmpty());
+    EXPECT_EQ(TValida::marcaDe(ipi), nullptr);
 }
 
 // "Rateios Adicionais Itens": the XML's amounts unless "Proporcional por
