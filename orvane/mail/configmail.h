@@ -8,7 +8,8 @@
 // The settings screen and the mail window read them with defaults of their own,
 // which differ for FromName and TLS. TLS and SSL are written "-1"/"0" and read in
 // any boolean text form ("True", "False", "-1", "0"). DefaultCharset and IdeCharset
-// are indexes into NomesCharset().
+// are indexes into NomesCharset(). IdeCharset is kept and shown only: the
+// program's own texts are Unicode here, so there is nothing to convert from.
 //
 // The password is never written in clear: Pass holds "ofuscado:" followed by the
 // base64 of its UTF-8 bytes XORed with a fixed mask. That is obfuscation against
