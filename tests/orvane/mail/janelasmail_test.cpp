@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -149,6 +150,13 @@ TEST_F(JanelasMail, EnviaAoServidorComOLogDosEstagiosEApagaOAnexoEntregue)
     ASSERT_TRUE(smtp.iniciado()) << smtp.erro().toStdString();
     configuraServidor(smtp);
     const TEntregaEmail e = entrega();
+    // A viewer showing the handed-over file, and another window.
+    QWidget visualizador;
+    visualizador.setWindowTitle(QFileInfo(e.Anexo).fileName());
+    visualizador.show();
+    QWidget outra;
+    outra.setWindowTitle(QStringLiteral("Outra janela"));
+    outra.show();
     TfrmEnviaEmail janela(e);
     apoio::mostraAtiva(&janela);
     auto* mensagem = filho<QPlainTextEdit>(&janela, "memMensagem");
@@ -184,6 +192,8 @@ TEST_F(JanelasMail, EnviaAoServidorComOLogDosEstagiosEApagaOAnexoEntregue)
     EXPECT_EQ(janela.result(), int(QDialog::Accepted));
     EXPECT_FALSE(QFile::exists(e.Anexo));
     EXPECT_TRUE(TMensagens::chamadas().isEmpty());
+    EXPECT_FALSE(visualizador.isVisible());
+    EXPECT_TRUE(outra.isVisible());
 
     ASSERT_EQ(smtp.recebidas(), 1);
     const QJsonObject l = leMensagem(smtp.bruta(1));
