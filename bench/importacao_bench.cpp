@@ -120,7 +120,13 @@ void BM_InsertPreparado(benchmark::State& state)
         t.start();
         db.transaction();
         QSqlQuery limpa(db);
-        limpa.exec(QStringLiteral("DELETE FROM VEN_TBPRITE"));
+        // The same clearing the import must do: the price tables the file
+        // brings, table by table (the others stay).
+        limpa.prepare(QStringLiteral("DELETE FROM VEN_TBPRITE WHERE (CODIGO_DA_TABELA = ?)"));
+        for (const char* tabela : {"001", "002", "003", "004"}) {
+            limpa.bindValue(0, QString::fromLatin1(tabela));
+            limpa.exec();
+        }
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO VEN_TBPRITE (ID, CODIGO_DA_TABELA, CODIGO_DO_ITEM, TIPO_DO_ITEM, "
                                  "DESCRICAO_DO_ITEM, UNIDADE_FISCAL, PRECO_UNITARIO, DATA_ULTIMO_REAJUSTE, "
