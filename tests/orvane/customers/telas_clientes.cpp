@@ -33,7 +33,7 @@ int CapturaTelasClientes(TDM_Cupom& dm, const std::function<bool(QWidget*, const
         escolha.edCodigo()->setText(QStringLiteral("0001"));
         escolha.ProcuraCodigo();
         escolha.btOk()->setFocus();
-        falhas += !salva(&escolha, QStringLiteral("30-cliente-escolha"));
+        falhas += !salva(&escolha, QStringLiteral("20-cliente-escolha"));
         escolha.hide();
     }
     {
@@ -44,27 +44,27 @@ int CapturaTelasClientes(TDM_Cupom& dm, const std::function<bool(QWidget*, const
         TFDados_Cliente dados(dm);
         dados.show();
         dados.edCgc()->setFocus();
-        falhas += !salva(&dados, QStringLiteral("31-cliente-dados"));
+        falhas += !salva(&dados, QStringLiteral("21-cliente-dados"));
         dados.hide();
     }
     cabecalho.cancel();
     {
         TfrmCidades cidades(dm);
         cidades.resize(760, 480);
-        falhas += !salva(&cidades, QStringLiteral("32-cidades-lista"));
+        falhas += !salva(&cidades, QStringLiteral("22-cidades-lista"));
         (void)cidades.dsCadastro()->locate(QStringLiteral("CIDADE"), QStringLiteral("CURITIBA"));
         cidades.MostraFicha();
-        falhas += !salva(&cidades, QStringLiteral("33-cidades-ficha"));
+        falhas += !salva(&cidades, QStringLiteral("23-cidades-ficha"));
         cidades.close();
     }
     {
         TfrmPesquisaCliente pesquisa(dm.Conexao());
-        falhas += !salva(&pesquisa, QStringLiteral("34-pesquisa-clientes"));
+        falhas += !salva(&pesquisa, QStringLiteral("24-pesquisa-clientes"));
         pesquisa.hide();
     }
     {
         TfrmPesquisaCidades pesquisa(dm.Conexao());
-        falhas += !salva(&pesquisa, QStringLiteral("35-pesquisa-cidades"));
+        falhas += !salva(&pesquisa, QStringLiteral("25-pesquisa-cidades"));
         pesquisa.hide();
     }
     return falhas;
