@@ -2,6 +2,7 @@
 // loaded, of the standard lookup and of a manual item choice, offscreen, on a
 // temporary demo back office.
 //   nidral_telas <pasta de saída> <pasta das amostras de NF-e>
+#include "capturatela.h"
 #include "aplicacao.h"
 #include "aplicacaojanela.h"
 #include "dataset.h"
@@ -34,24 +35,9 @@ namespace {
 
 QTextStream saida(stdout);
 
-void espera(int ms = 150)
-{
-    const qint64 fim = QDateTime::currentMSecsSinceEpoch() + ms;
-    while (QDateTime::currentMSecsSinceEpoch() < fim) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
+void espera(int ms = 150) { apoio::esperaTela(ms); }
 
-bool salva(QWidget* w, const QString& pasta, const QString& nome)
-{
-    w->show();
-    espera();
-    const QString arquivo = QDir(pasta).filePath(nome + QStringLiteral(".png"));
-    const bool ok = w->grab().save(arquivo);
-    saida << (ok ? "salvo " : "FALHOU ") << arquivo << Qt::endl;
-    return ok;
-}
+bool salva(QWidget* w, const QString& pasta, const QString& nome) { return apoio::salvaTela(w, pasta, nome); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Saves a picture of each Orvane window into the folder given as argument, offscreen,
 // on a temporary program folder loaded with the demo head office's data.
 //   orvane_telas <pasta de saída> [pasta dos dados da matriz]
+#include "capturatela.h"
 #include "aplicacao.h"
 #include "dataset.h"
 #include "dm_cupom.h"
@@ -35,24 +36,9 @@ namespace {
 
 QTextStream saida(stdout);
 
-void espera(int ms = 150)
-{
-    const qint64 fim = QDateTime::currentMSecsSinceEpoch() + ms;
-    while (QDateTime::currentMSecsSinceEpoch() < fim) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
+void espera(int ms = 150) { apoio::esperaTela(ms); }
 
-bool salva(QWidget* w, const QString& pasta, const QString& nome)
-{
-    w->show();
-    espera();
-    const QString arquivo = QDir(pasta).filePath(nome + QStringLiteral(".png"));
-    const bool ok = w->grab().save(arquivo);
-    saida << (ok ? "salvo " : "FALHOU ") << arquivo << Qt::endl;
-    return ok;
-}
+bool salva(QWidget* w, const QString& pasta, const QString& nome) { return apoio::salvaTela(w, pasta, nome); }
 
 } // namespace
 
