@@ -4,10 +4,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace importacao {
 
@@ -374,88 +370,6 @@ bool LeitorTabela::proxima(std::vector<QVariant>* valores)
         return false;
     }
     return leValores(linha, m_linhas.numero(), m_colunas, valores, &m_erro);
-}
-
-struct LeitorParalelo::Fila {
-    static constexpr size_t kLinhasPorLote = 512;
-    static constexpr size_t kLotesEmEspera = 4;
-
-    std::mutex trava;
-    std::condition_variable mudou;
-    std::deque<std::vector<std::vector<QVariant>>> lotes;
-    bool terminou = false;     // the reader has handed over everything it will
-    bool desistir = false;     // the caller stopped early
-    QString erro;
-    std::thread leitor;
-
-    void le(const QString& caminho, std::vector<ColunaDestino> colunas)
-    {
-        QString falha;
-        try {
-            LeitorTabela tabela(caminho, colunas);
-            std::vector<std::vector<QVariant>> lote;
-            std::vector<QVariant> linha;
-            for (;;) {
-                const bool tem = tabela.proxima(&linha);
-                if (tem) lote.push_back(std::move(linha));
-                if (lote.size() >= kLinhasPorLote || (!tem && !lote.empty())) {
-                    std::unique_lock<std::mutex> l(trava);
-                    mudou.wait(l, [this] { return desistir || lotes.size() < kLotesEmEspera; });
-                    if (desistir) return;
-                    lotes.push_back(std::move(lote));
-                    lote.clear();
-                    mudou.notify_all();
-                }
-                if (!tem) break;
-            }
-            falha = tabela.erro();
-        } catch (const std::bad_alloc&) {
-            falha = QStringLiteral("Memória insuficiente para ler %1").arg(caminho);
-        } catch (const std::exception& e) {
-            falha = QString::fromLocal8Bit(e.what());
-        }
-        std::lock_guard<std::mutex> l(trava);
-        erro = falha;
-        terminou = true;
-        mudou.notify_all();
-    }
-};
-
-LeitorParalelo::LeitorParalelo(const QString& caminho, const std::vector<ColunaDestino>& colunas)
-    : m_fila(std::make_unique<Fila>())
-{
-    Fila* f = m_fila.get();
-    f->leitor = std::thread([f, caminho, colunas] { f->le(caminho, colunas); });
-}
-
-LeitorParalelo::~LeitorParalelo()
-{
-    {
-        std::lock_guard<std::mutex> l(m_fila->trava);
-        m_fila->desistir = true;
-        m_fila->mudou.notify_all();
-    }
-    m_fila->leitor.join();
-}
-
-bool LeitorParalelo::proxima(std::vector<QVariant>* valores)
-{
-    if (m_posicao >= m_lote.size()) {
-        m_lote.clear();
-        m_posicao = 0;
-        std::unique_lock<std::mutex> l(m_fila->trava);
-        m_fila->mudou.wait(l, [this] { return !m_fila->lotes.empty() || m_fila->terminou; });
-        if (m_fila->lotes.empty()) {
-            m_erro = m_fila->erro;
-            return false;
-        }
-        m_lote = std::move(m_fila->lotes.front());
-        m_fila->lotes.pop_front();
-        m_fila->mudou.notify_all();
-    }
-    *valores = std::move(m_lote[m_posicao++]);
-    ++m_numero;
-    return true;
 }
 
 int contaLinhas(const QString& caminho)

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
 #include <vector>
 
 namespace importacao {
@@ -116,32 +115,6 @@ public:
 private:
     LeitorLinhas m_linhas;
     const std::vector<ColunaDestino>& m_colunas;
-    QString m_erro;
-};
-
-// The rows of a table file read and typed on a thread of their own while the
-// caller writes the previous ones. At most a few batches of rows wait between
-// the two, so memory stays bounded as with LeitorTabela; the rows, the failure
-// and its line number are the same.
-class LeitorParalelo {
-public:
-    LeitorParalelo(const QString& caminho, const std::vector<ColunaDestino>& colunas);
-    ~LeitorParalelo();   // stops the reading thread when the caller gives up early
-    LeitorParalelo(const LeitorParalelo&) = delete;
-    LeitorParalelo& operator=(const LeitorParalelo&) = delete;
-
-    bool proxima(std::vector<QVariant>* valores);
-    bool falhou() const { return !m_erro.isEmpty(); }
-    QString erro() const { return m_erro; }
-    // Number of the row last returned.
-    int numero() const { return m_numero; }
-
-private:
-    struct Fila;
-    std::unique_ptr<Fila> m_fila;
-    std::vector<std::vector<QVariant>> m_lote;
-    size_t m_posicao = 0;
-    int m_numero = 0;
     QString m_erro;
 };
 

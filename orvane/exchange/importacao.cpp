@@ -355,7 +355,7 @@ ResultadoTabela Importador::importaTabela(const ArquivoEncontrado& arquivo)
         // Rows are read and inserted one at a time: memory does not grow with the file.
         const int previstas = qMax(arquivo.registros, 0);
         if (m_saida) m_saida->progressoLinhas(0, previstas);
-        LeitorParalelo leitor(arquivo.arquivo, colunas);
+        LeitorTabela leitor(arquivo.arquivo, colunas);
         std::vector<QVariant> linha;
         int total = 0;
         while (leitor.proxima(&linha)) {

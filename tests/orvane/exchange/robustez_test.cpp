@@ -135,49 +135,6 @@ TEST(LeituraEmFluxo, CadaLinhaTipadaComOSeuNumero)
     EXPECT_EQ(leitor.erro(), QStringLiteral("Linha 3: 'x' não é um número inteiro válido (coluna ORDEM)"));
 }
 
-TEST(LeituraEmFluxo, LeituraParalelaEntregaAsMesmasLinhasEAMesmaFalha)
-{
-    QTemporaryDir pasta;
-    const std::vector<ColunaDestino> colunas = {{"CODIGO", TipoColuna::Texto, 10}, {"VALOR", TipoColuna::Decimal},
-                                                {"DATA", TipoColuna::Data}};
-    QByteArray boas;
-    for (int i = 0; i < 5000; ++i) boas += QByteArray::number(i) + ";" + QByteArray::number(i * 7) + ";01/02/2024\r\n";
-    struct Caso {
-        const char* nome;
-        QByteArray conteudo;
-    };
-    const Caso casos[] = {
-        {"inteiro", boas},
-        {"vazio", QByteArray()},
-        {"falha depois de vários lotes", boas + "5000;1;31/02/2024\n5001;1;01/01/2024\n"},
-        {"falha na primeira linha", "x;1;aa\n" + boas},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QString caminho = pasta.filePath("tabela.txt");
-        apoio::gravaArquivo(caminho, c.conteudo);
-        LeitorTabela um(caminho, colunas);
-        QList<std::vector<QVariant>> esperadas;
-        std::vector<QVariant> linha;
-        while (um.proxima(&linha)) esperadas.append(linha);
-        LeitorParalelo outro(caminho, colunas);
-        QList<std::vector<QVariant>> lidas;
-        while (outro.proxima(&linha)) {
-            lidas.append(linha);
-            EXPECT_EQ(outro.numero(), lidas.size());
-        }
-        EXPECT_EQ(lidas, esperadas);
-        EXPECT_EQ(outro.erro(), um.erro());
-    }
-    // Giving up early stops the reading thread.
-    const QString caminho = pasta.filePath("tabela.txt");
-    apoio::gravaArquivo(caminho, boas);
-    std::vector<QVariant> primeira;
-    LeitorParalelo parcial(caminho, colunas);
-    ASSERT_TRUE(parcial.proxima(&primeira));
-    EXPECT_EQ(primeira.front(), QVariant(QStringLiteral("0")));
-}
-
 namespace {
 
 class ImportacaoHostil : public PastaPrograma {
