@@ -1,5 +1,7 @@
 #include "nfe_leitor.h"
 
+#include "leitor_xml.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -11,6 +13,8 @@
 #include <utility>
 
 namespace nfe {
+
+using namespace xml;
 
 ErroLeitura::ErroLeitura(const QString& texto)
     : std::runtime_error(texto.toStdString())
@@ -74,14 +78,6 @@ qint64 inteiro(const QString& texto, const QString& campo)
     return v;
 }
 
-static int inteiro32(const QString& texto, const QString& campo)
-{
-    const qint64 v = inteiro(texto, campo);
-    if (v > 999999999)
-        throw ErroLeitura(QStringLiteral("Número inválido em %1: \"%2\"").arg(campo, texto.trimmed().left(40)));
-    return int(v);
-}
-
 QDate data(const QString& texto, const QString& campo, QTime* hora)
 {
     const QString t = texto.trimmed();
@@ -105,47 +101,9 @@ QDate data(const QString& texto, const QString& campo, QTime* hora)
 }
 
 // ---------------------------------------------------------------------------
-// Named values of one group, whichever form they came from.
+// Setters of the groups
 
 namespace {
-
-class Campos {
-public:
-    void add(const QString& nome, const QString& valor) { m_v.emplace_back(nome, valor); }
-    QString texto(const char* nome) const
-    {
-        for (const auto& p : m_v)
-            if (p.first == QLatin1String(nome))
-                return p.second.trimmed();
-        return {};
-    }
-    bool tem(const char* nome) const
-    {
-        for (const auto& p : m_v)
-            if (p.first == QLatin1String(nome))
-                return true;
-        return false;
-    }
-    double num(const char* nome) const { return numero(texto(nome), campo(nome)); }
-    qint64 i64(const char* nome) const { return inteiro(texto(nome), campo(nome)); }
-    int i32(const char* nome) const { return inteiro32(texto(nome), campo(nome)); }
-    // Absent → -1, so "0" and "not written" differ (modBC, modFrete …).
-    int opt(const char* nome) const
-    {
-        const QString t = texto(nome);
-        return t.isEmpty() ? -1 : inteiro32(t, campo(nome));
-    }
-    QDate dt(const char* nome, QTime* hora = nullptr) const { return data(texto(nome), campo(nome), hora); }
-    void setGrupo(QString g) { m_grupo = std::move(g); }
-
-private:
-    QString campo(const char* nome) const
-    {
-        return m_grupo.isEmpty() ? QString::fromLatin1(nome) : m_grupo + QLatin1Char('/') + QLatin1String(nome);
-    }
-    std::vector<std::pair<QString, QString>> m_v;
-    QString m_grupo;
-};
 
 // Setters shared by the XML and TXT readers: each copies whatever the group
 // holds, so a TXT record that carries a subset of a group can apply it too.
@@ -409,82 +367,6 @@ void aplicaInfProt(const Campos& c, InfProt& p)
     p.xMotivo = c.texto("xMotivo");
 }
 
-// ---------------------------------------------------------------------------
-// XML
-
-const char* nomeLocal(const pugi::xml_node& n)
-{
-    const char* nome = n.name();
-    const char* dois = nullptr;
-    for (const char* p = nome; *p; ++p)
-        if (*p == ':')
-            dois = p;
-    return dois ? dois + 1 : nome;
-}
-
-bool ehNome(const pugi::xml_node& n, const char* nome)
-{
-    return n.type() == pugi::node_element && std::strcmp(nomeLocal(n), nome) == 0;
-}
-
-pugi::xml_node filho(const pugi::xml_node& pai, const char* nome)
-{
-    for (pugi::xml_node n = pai.first_child(); n; n = n.next_sibling())
-        if (ehNome(n, nome))
-            return n;
-    return {};
-}
-
-QString textoNo(const pugi::xml_node& n)
-{
-    QString t;
-    for (pugi::xml_node f = n.first_child(); f; f = f.next_sibling())
-        if (f.type() == pugi::node_pcdata || f.type() == pugi::node_cdata)
-            t += QString::fromUtf8(f.value());
-    return t;
-}
-
-// The element children of a group that hold values (no element children of
-// their own), keyed by local name.
-Campos camposXml(const pugi::xml_node& grupo, const QString& nomeGrupo)
-{
-    Campos c;
-    c.setGrupo(nomeGrupo);
-    for (pugi::xml_node n = grupo.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element)
-            continue;
-        bool folha = true;
-        for (pugi::xml_node f = n.first_child(); f; f = f.next_sibling())
-            if (f.type() == pugi::node_element) {
-                folha = false;
-                break;
-            }
-        if (folha)
-            c.add(QString::fromUtf8(nomeLocal(n)), textoNo(n));
-    }
-    return c;
-}
-
-QString atributo(const pugi::xml_node& n, const char* nome)
-{
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-        const char* an = a.name();
-        const char* dois = std::strchr(an, ':');
-        if (std::strcmp(dois ? dois + 1 : an, nome) == 0)
-            return QString::fromUtf8(a.value()).trimmed();
-    }
-    return {};
-}
-
-// The single element child of a choice group (ICMS → ICMS00, PIS → PISAliq).
-pugi::xml_node unicoFilho(const pugi::xml_node& pai)
-{
-    for (pugi::xml_node n = pai.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element)
-            return n;
-    return {};
-}
-
 void leImpostoXml(const pugi::xml_node& imp, Imposto& im, const QString& onde)
 {
     im.vTotTrib = camposXml(imp, onde).num("vTotTrib");
@@ -627,14 +509,7 @@ Documento leInfNFe(const pugi::xml_node& inf)
 Documento leXml(const QByteArray& conteudo)
 {
     pugi::xml_document doc;
-    // parse_default expands only the predefined entities and character
-    // references; a DOCTYPE is skipped, never followed.
-    const pugi::xml_parse_result r =
-        doc.load_buffer(conteudo.constData(), size_t(conteudo.size()), pugi::parse_default, pugi::encoding_auto);
-    if (!r)
-        throw ErroLeitura(QStringLiteral("XML inválido: %1 (posição %2)")
-                              .arg(QString::fromUtf8(r.description()))
-                              .arg(qint64(r.offset)));
+    carregaXml(doc, conteudo);
     const pugi::xml_node raiz = doc.document_element();
     pugi::xml_node nfe, prot;
     if (ehNome(raiz, "nfeProc")) {

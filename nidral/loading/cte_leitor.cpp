@@ -1,0 +1,337 @@
+#include "cte_leitor.h"
+
+#include "leitor_xml.h"
+#include "nfe_leitor.h"
+
+#include <QFile>
+
+namespace cte {
+
+using nfe::ErroLeitura;
+using namespace nfe::xml;
+
+QString Documento::chave() const
+{
+    const QString protocolo = protCTe.chCTe.trimmed();
+    if (chaveValida(protocolo))
+        return protocolo;
+    QString id = Id.trimmed();
+    if (id.startsWith(QLatin1String("CTe"), Qt::CaseInsensitive))
+        id = id.mid(3);
+    return id.isEmpty() ? protocolo : id;
+}
+
+bool chaveValida(const QString& chave)
+{
+    if (chave.size() != 44)
+        return false;
+    for (const QChar c : chave)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+namespace {
+
+void aplicaEndereco(const Campos& c, Endereco& e)
+{
+    e.xLgr = c.texto("xLgr");
+    e.nro = c.texto("nro");
+    e.xCpl = c.texto("xCpl");
+    e.xBairro = c.texto("xBairro");
+    e.cMun = c.i64("cMun");
+    e.xMun = c.texto("xMun");
+    e.CEP = c.texto("CEP");
+    e.UF = c.texto("UF");
+    e.cPais = c.i32("cPais");
+    e.xPais = c.texto("xPais");
+    e.fone = c.texto("fone");
+}
+
+Parte leParte(const pugi::xml_node& n, const QString& nome)
+{
+    Parte p;
+    if (!n)
+        return p;
+    const Campos c = camposXml(n, nome);
+    p.presente = true;
+    p.CNPJ = c.texto("CNPJ");
+    p.CPF = c.texto("CPF");
+    p.IE = c.texto("IE");
+    p.xNome = c.texto("xNome");
+    return p;
+}
+
+void leIde(const pugi::xml_node& ide, Ide& i)
+{
+    const Campos c = camposXml(ide, QStringLiteral("ide"));
+    i.cUF = c.i32("cUF");
+    i.CFOP = c.texto("CFOP");
+    i.natOp = c.texto("natOp");
+    i.mod = c.i32("mod");
+    i.serie = c.i32("serie");
+    i.nCT = c.i64("nCT");
+    i.dEmi = c.dt("dhEmi", &i.hEmi);
+    i.tpAmb = c.i32("tpAmb");
+    i.tpCTe = c.opt("tpCTe");
+    i.modal = c.texto("modal");
+    i.tpServ = c.opt("tpServ");
+    i.cMunIni = c.i64("cMunIni");
+    i.xMunIni = c.texto("xMunIni");
+    i.UFIni = c.texto("UFIni");
+    i.cMunFim = c.i64("cMunFim");
+    i.xMunFim = c.texto("xMunFim");
+    i.UFFim = c.texto("UFFim");
+    if (auto t = filho(ide, "toma3")) {
+        i.toma = camposXml(t, QStringLiteral("toma3")).opt("toma");
+    } else if (auto t4 = filho(ide, "toma4")) {
+        const Campos c4 = camposXml(t4, QStringLiteral("toma4"));
+        i.toma = c4.opt("toma");
+        i.tomaCNPJ = c4.texto("CNPJ");
+        i.tomaCPF = c4.texto("CPF");
+        i.tomaXNome = c4.texto("xNome");
+    } else if (auto t03 = filho(ide, "toma03")) {   // 3.00 drafts spelled it so
+        i.toma = camposXml(t03, QStringLiteral("toma03")).opt("toma");
+    }
+}
+
+void leCompl(const pugi::xml_node& no, Compl& c)
+{
+    c.xObs = camposXml(no, QStringLiteral("compl")).texto("xObs");
+    for (pugi::xml_node n = no.first_child(); n; n = n.next_sibling())
+        if (ehNome(n, "ObsCont"))
+            c.ObsCont.push_back({atributo(n, "xCampo"), camposXml(n, QStringLiteral("ObsCont")).texto("xTexto")});
+}
+
+void leIcms(const pugi::xml_node& icms, Icms& i)
+{
+    const pugi::xml_node g = unicoFilho(icms);
+    if (!g)
+        return;
+    i.presente = true;
+    i.grupo = QString::fromUtf8(nomeLocal(g));
+    const Campos c = camposXml(g, QStringLiteral("ICMS/") + i.grupo);
+    i.CST = c.texto("CST");
+    if (i.grupo == QLatin1String("ICMSOutraUF")) {
+        i.pRedBC = c.num("pRedBCOutraUF");
+        i.vBC = c.num("vBCOutraUF");
+        i.pICMS = c.num("pICMSOutraUF");
+        i.vICMS = c.num("vICMSOutraUF");
+    } else {
+        i.pRedBC = c.num("pRedBC");
+        i.vBC = c.num("vBC");
+        i.pICMS = c.num("pICMS");
+        i.vICMS = c.num("vICMS");
+    }
+    i.vBCSTRet = c.num("vBCSTRet");
+    i.vICMSSTRet = c.num("vICMSSTRet");
+    i.pICMSSTRet = c.num("pICMSSTRet");
+    i.vCred = c.num("vCred");
+    i.indSN = c.i32("indSN");
+}
+
+void leInfDoc(const pugi::xml_node& infDoc, InfDoc& d)
+{
+    for (pugi::xml_node n = infDoc.first_child(); n; n = n.next_sibling()) {
+        if (ehNome(n, "infNFe")) {
+            const Campos c = camposXml(n, QStringLiteral("infNFe[%1]").arg(d.infNFe.size() + 1));
+            d.infNFe.push_back({c.texto("chave"), c.texto("PIN"), c.dt("dPrev")});
+        } else if (ehNome(n, "infNF")) {
+            const Campos c = camposXml(n, QStringLiteral("infNF[%1]").arg(d.infNF.size() + 1));
+            InfNF f;
+            f.nRoma = c.texto("nRoma");
+            f.nPed = c.texto("nPed");
+            f.mod = c.texto("mod");
+            f.serie = c.texto("serie");
+            f.nDoc = c.texto("nDoc");
+            f.dEmi = c.dt("dEmi");
+            f.vBC = c.num("vBC");
+            f.vICMS = c.num("vICMS");
+            f.vBCST = c.num("vBCST");
+            f.vST = c.num("vST");
+            f.vProd = c.num("vProd");
+            f.vNF = c.num("vNF");
+            f.nCFOP = c.texto("nCFOP");
+            f.dPrev = c.dt("dPrev");
+            d.infNF.push_back(std::move(f));
+        } else if (ehNome(n, "infOutros")) {
+            const Campos c = camposXml(n, QStringLiteral("infOutros[%1]").arg(d.infOutros.size() + 1));
+            d.infOutros.push_back(
+                {c.texto("tpDoc"), c.texto("descOutros"), c.texto("nDoc"), c.dt("dEmi"), c.num("vDocFisc"), c.dt("dPrev")});
+        }
+    }
+}
+
+// A cancellation event anywhere beside the document: procCancCTe,
+// procEventoCTe or a bare retEventoCTe whose infEvento registers event
+// 110111 (or, inside procCancCTe, any registered event).
+void procuraCancelamento(const pugi::xml_node& raiz, Cancelamento& c)
+{
+    for (pugi::xml_node n = raiz.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element || ehNome(n, "CTe") || ehNome(n, "protCTe"))
+            continue;
+        const bool procCanc = ehNome(n, "procCancCTe") || ehNome(n, "retCancCTe");
+        // The event answer may sit at this level or one below.
+        for (pugi::xml_node e : {n, filho(n, "retEventoCTe")}) {
+            pugi::xml_node inf = filho(e, "infEvento");
+            if (!inf)
+                inf = filho(e, "infCanc");
+            if (!inf)
+                continue;
+            const Campos ce = camposXml(inf, QStringLiteral("infEvento"));
+            const int cStat = ce.opt("cStat");
+            const bool evento = ce.texto("tpEvento") == QLatin1String("110111") || procCanc;
+            if (evento && (cStat == 135 || cStat == 136 || cStat == 101)) {
+                c.presente = true;
+                c.cStat = cStat;
+                c.xMotivo = ce.texto("xMotivo");
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool ehCte(const QByteArray& conteudo)
+{
+    // The first element's name: skip the declaration, comments, processing
+    // instructions and a DOCTYPE, then read the tag name.
+    qsizetype i = 0;
+    const qsizetype n = conteudo.size();
+    if (conteudo.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < n) {
+        const qsizetype lt = conteudo.indexOf('<', i);
+        if (lt < 0 || lt + 1 >= n)
+            return false;
+        const char c = conteudo.at(lt + 1);
+        if (c == '?' || c == '!') {
+            const char* fim = c == '?' ? "?>" : (conteudo.mid(lt, 4) == "<!--" ? "-->" : ">");
+            const qsizetype f = conteudo.indexOf(fim, lt + 2);
+            if (f < 0)
+                return false;
+            i = f + 1;
+            continue;
+        }
+        qsizetype e = lt + 1;
+        while (e < n && conteudo.at(e) != '>' && conteudo.at(e) != '/' && conteudo.at(e) != ' '
+               && conteudo.at(e) != '\t' && conteudo.at(e) != '\r' && conteudo.at(e) != '\n')
+            ++e;
+        QByteArray nome = conteudo.mid(lt + 1, e - lt - 1);
+        const qsizetype dois = nome.lastIndexOf(':');
+        if (dois >= 0)
+            nome = nome.mid(dois + 1);
+        return nome == "cteProc" || nome == "CTe";
+    }
+    return false;
+}
+
+Documento leXml(const QByteArray& conteudo)
+{
+    pugi::xml_document doc;
+    carregaXml(doc, conteudo);
+    const pugi::xml_node raiz = doc.document_element();
+    pugi::xml_node ct, prot;
+    if (ehNome(raiz, "cteProc")) {
+        ct = filho(raiz, "CTe");
+        prot = filho(raiz, "protCTe");
+    } else if (ehNome(raiz, "CTe")) {
+        ct = raiz;
+    } else {
+        throw ErroLeitura(QStringLiteral("Raiz inesperada: %1 (esperado cteProc ou CTe)")
+                              .arg(QString::fromUtf8(raiz.name()).left(60)));
+    }
+    const pugi::xml_node inf = ct ? filho(ct, "infCte") : pugi::xml_node();
+    if (!inf)
+        throw ErroLeitura(QStringLiteral("Grupo infCte ausente"));
+
+    Documento d;
+    d.versao = atributo(inf, "versao");
+    d.Id = atributo(inf, "Id");
+
+    const pugi::xml_node ide = filho(inf, "ide");
+    if (!ide)
+        throw ErroLeitura(QStringLiteral("Grupo ide ausente"));
+    leIde(ide, d.ide);
+
+    if (auto c = filho(inf, "compl"))
+        leCompl(c, d.complemento);
+
+    const pugi::xml_node emit = filho(inf, "emit");
+    if (!emit)
+        throw ErroLeitura(QStringLiteral("Grupo emit ausente"));
+    {
+        const Campos c = camposXml(emit, QStringLiteral("emit"));
+        d.emit.CNPJ = c.texto("CNPJ");
+        d.emit.CPF = c.texto("CPF");
+        d.emit.IE = c.texto("IE");
+        d.emit.xNome = c.texto("xNome");
+        d.emit.xFant = c.texto("xFant");
+        d.emit.CRT = c.i32("CRT");
+        if (auto e = filho(emit, "enderEmit"))
+            aplicaEndereco(camposXml(e, QStringLiteral("enderEmit")), d.emit.enderEmit);
+    }
+    d.rem = leParte(filho(inf, "rem"), QStringLiteral("rem"));
+    d.exped = leParte(filho(inf, "exped"), QStringLiteral("exped"));
+    d.receb = leParte(filho(inf, "receb"), QStringLiteral("receb"));
+    d.dest = leParte(filho(inf, "dest"), QStringLiteral("dest"));
+
+    const pugi::xml_node vPrest = filho(inf, "vPrest");
+    if (!vPrest)
+        throw ErroLeitura(QStringLiteral("Grupo vPrest ausente"));
+    {
+        const Campos c = camposXml(vPrest, QStringLiteral("vPrest"));
+        d.vPrest.vTPrest = c.num("vTPrest");
+        d.vPrest.vRec = c.num("vRec");
+        for (pugi::xml_node n = vPrest.first_child(); n; n = n.next_sibling())
+            if (ehNome(n, "Comp")) {
+                const Campos cc = camposXml(n, QStringLiteral("Comp"));
+                d.vPrest.Comp.push_back({cc.texto("xNome"), cc.num("vComp")});
+            }
+    }
+
+    if (auto imp = filho(inf, "imp")) {
+        const Campos c = camposXml(imp, QStringLiteral("imp"));
+        d.imp.vTotTrib = c.num("vTotTrib");
+        d.imp.infAdFisco = c.texto("infAdFisco");
+        if (auto icms = filho(imp, "ICMS"))
+            leIcms(icms, d.imp.ICMS);
+    }
+
+    if (auto norm = filho(inf, "infCTeNorm")) {
+        d.normal = true;
+        if (auto infDoc = filho(norm, "infDoc"))
+            leInfDoc(infDoc, d.infDoc);
+    }
+
+    if (prot) {
+        if (auto ip = filho(prot, "infProt")) {
+            const Campos c = camposXml(ip, QStringLiteral("infProt"));
+            d.protCTe.presente = true;
+            d.protCTe.tpAmb = c.i32("tpAmb");
+            d.protCTe.chCTe = c.texto("chCTe");
+            d.protCTe.nProt = c.texto("nProt");
+            d.protCTe.cStat = c.i32("cStat");
+            d.protCTe.xMotivo = c.texto("xMotivo");
+            if (d.protCTe.cStat == 101) {
+                d.cancelamento.presente = true;
+                d.cancelamento.cStat = 101;
+                d.cancelamento.xMotivo = d.protCTe.xMotivo;
+            }
+        }
+    }
+    if (!d.cancelamento.presente && ehNome(raiz, "cteProc"))
+        procuraCancelamento(raiz, d.cancelamento);
+    return d;
+}
+
+Documento leArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroLeitura(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
+    return leXml(f.readAll());
+}
+
+} // namespace cte

@@ -1,0 +1,136 @@
+#include "leitor_xml.h"
+
+#include "nfe_leitor.h"
+
+#include <QByteArray>
+#include <cstring>
+
+namespace nfe::xml {
+
+int inteiro32(const QString& texto, const QString& campo)
+{
+    const qint64 v = inteiro(texto, campo);
+    if (v > 999999999)
+        throw ErroLeitura(QStringLiteral("Número inválido em %1: \"%2\"").arg(campo, texto.trimmed().left(40)));
+    return int(v);
+}
+
+QString Campos::texto(const char* nome) const
+{
+    for (const auto& p : m_v)
+        if (p.first == QLatin1String(nome))
+            return p.second.trimmed();
+    return {};
+}
+
+bool Campos::tem(const char* nome) const
+{
+    for (const auto& p : m_v)
+        if (p.first == QLatin1String(nome))
+            return true;
+    return false;
+}
+
+double Campos::num(const char* nome) const { return numero(texto(nome), campo(nome)); }
+qint64 Campos::i64(const char* nome) const { return inteiro(texto(nome), campo(nome)); }
+int Campos::i32(const char* nome) const { return inteiro32(texto(nome), campo(nome)); }
+
+int Campos::opt(const char* nome) const
+{
+    const QString t = texto(nome);
+    return t.isEmpty() ? -1 : inteiro32(t, campo(nome));
+}
+
+QDate Campos::dt(const char* nome, QTime* hora) const { return data(texto(nome), campo(nome), hora); }
+
+QString Campos::campo(const char* nome) const
+{
+    return m_grupo.isEmpty() ? QString::fromLatin1(nome) : m_grupo + QLatin1Char('/') + QLatin1String(nome);
+}
+
+void carregaXml(pugi::xml_document& doc, const QByteArray& conteudo)
+{
+    // parse_default expands only the predefined entities and character
+    // references; a DOCTYPE is skipped, never followed.
+    const pugi::xml_parse_result r =
+        doc.load_buffer(conteudo.constData(), size_t(conteudo.size()), pugi::parse_default, pugi::encoding_auto);
+    if (!r)
+        throw ErroLeitura(QStringLiteral("XML inválido: %1 (posição %2)")
+                              .arg(QString::fromUtf8(r.description()))
+                              .arg(qint64(r.offset)));
+}
+
+const char* nomeLocal(const pugi::xml_node& n)
+{
+    const char* nome = n.name();
+    const char* dois = nullptr;
+    for (const char* p = nome; *p; ++p)
+        if (*p == ':')
+            dois = p;
+    return dois ? dois + 1 : nome;
+}
+
+bool ehNome(const pugi::xml_node& n, const char* nome)
+{
+    return n.type() == pugi::node_element && std::strcmp(nomeLocal(n), nome) == 0;
+}
+
+pugi::xml_node filho(const pugi::xml_node& pai, const char* nome)
+{
+    for (pugi::xml_node n = pai.first_child(); n; n = n.next_sibling())
+        if (ehNome(n, nome))
+            return n;
+    return {};
+}
+
+QString textoNo(const pugi::xml_node& n)
+{
+    QString t;
+    for (pugi::xml_node f = n.first_child(); f; f = f.next_sibling())
+        if (f.type() == pugi::node_pcdata || f.type() == pugi::node_cdata)
+            t += QString::fromUtf8(f.value());
+    return t;
+}
+
+// The element children of a group that hold values (no element children of
+// their own), keyed by local name.
+Campos camposXml(const pugi::xml_node& grupo, const QString& nomeGrupo)
+{
+    Campos c;
+    c.setGrupo(nomeGrupo);
+    for (pugi::xml_node n = grupo.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element)
+            continue;
+        bool folha = true;
+        for (pugi::xml_node f = n.first_child(); f; f = f.next_sibling())
+            if (f.type() == pugi::node_element) {
+                folha = false;
+                break;
+            }
+        if (folha)
+            c.add(QString::fromUtf8(nomeLocal(n)), textoNo(n));
+    }
+    return c;
+}
+
+QString atributo(const pugi::xml_node& n, const char* nome)
+{
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        const char* an = a.name();
+        const char* dois = std::strchr(an, ':');
+        if (std::strcmp(dois ? dois + 1 : an, nome) == 0)
+            return QString::fromUtf8(a.value()).trimmed();
+    }
+    return {};
+}
+
+// The single element child of a choice group (ICMS → ICMS00, PIS → PISAliq).
+pugi::xml_node unicoFilho(const pugi::xml_node& pai)
+{
+    for (pugi::xml_node n = pai.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            return n;
+    return {};
+}
+
+} // namespace nfe::xml

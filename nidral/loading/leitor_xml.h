@@ -1,0 +1,62 @@
+#pragma once
+
+// The ground both fiscal-document readers stand on: the safe parse of an XML
+// document (only the five predefined entities and character references are
+// expanded, a DOCTYPE is skipped and never followed, nothing is fetched),
+// element look-up by local name whatever the prefix, and the named values of
+// one group turned into typed values with errors that name the field.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <pugixml.hpp>
+#include <utility>
+#include <vector>
+
+class QByteArray;
+
+namespace nfe::xml {
+
+// Whole number up to 999,999,999 (codes, counters, numbers of a series).
+int inteiro32(const QString& texto, const QString& campo);
+
+// Named values of one group, whichever form (XML or TXT) they came from.
+class Campos {
+public:
+    void add(const QString& nome, const QString& valor) { m_v.emplace_back(nome, valor); }
+    QString texto(const char* nome) const;
+    bool tem(const char* nome) const;
+    double num(const char* nome) const;
+    qint64 i64(const char* nome) const;
+    int i32(const char* nome) const;
+    // Absent → -1, so "0" and "not written" differ (modBC, modFrete …).
+    int opt(const char* nome) const;
+    QDate dt(const char* nome, QTime* hora = nullptr) const;
+    void setGrupo(QString g) { m_grupo = std::move(g); }
+
+private:
+    QString campo(const char* nome) const;
+    std::vector<std::pair<QString, QString>> m_v;
+    QString m_grupo;
+};
+
+// Parses content into `doc`; malformed XML raises ErroLeitura with the
+// parser's description and position.
+void carregaXml(pugi::xml_document& doc, const QByteArray& conteudo);
+
+// The name without its namespace prefix.
+const char* nomeLocal(const pugi::xml_node& n);
+bool ehNome(const pugi::xml_node& n, const char* nome);
+// First element child of that local name; empty node when none.
+pugi::xml_node filho(const pugi::xml_node& pai, const char* nome);
+// The text and CDATA children of an element, joined.
+QString textoNo(const pugi::xml_node& n);
+// The element children of a group that hold values (no element children of
+// their own), keyed by local name; `nomeGrupo` names the group in errors.
+Campos camposXml(const pugi::xml_node& grupo, const QString& nomeGrupo);
+// An attribute by local name, trimmed; empty when absent.
+QString atributo(const pugi::xml_node& n, const char* nome);
+// The single element child of a choice group (ICMS → ICMS00, PIS → PISAliq).
+pugi::xml_node unicoFilho(const pugi::xml_node& pai);
+
+} // namespace nfe::xml
