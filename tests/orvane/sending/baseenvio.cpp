@@ -27,6 +27,8 @@ void BaseEnvio::SetUp()
     pedido(QStringLiteral("000103"), QStringLiteral("0101"), QStringLiteral("CARIOCA CONFECCOES"), 99.90);
     itemGravado(QStringLiteral("000103"), 1, QStringLiteral("1000000001"), 1, 99.90);
 
+    sql(QStringLiteral("UPDATE VEN_PEDIDOG G SET UNIDADE_FISCAL = 'PC', DESCRICAO_DO_ITEM = "
+                       "(SELECT I.DESCRICAO_DO_ITEM FROM EST_ITENS I WHERE I.CODIGO_DO_ITEM = G.CODIGO_DO_ITEM)"));
     pedido(QStringLiteral("000104"), QStringLiteral("0101"), QStringLiteral("CARIOCA CONFECCOES"), 0);
     Sys().Nome_Usuario = QStringLiteral("ANA PAULA");
 }

@@ -1,0 +1,263 @@
+#include "motorrelatorio.h"
+
+#include "variaveisrelatorio.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <kainjow/mustache.hpp>
+
+namespace relatorios {
+
+namespace mus = kainjow::mustache;
+
+namespace {
+
+std::string s(const QString& t) { return t.toStdString(); }
+
+bool numerico(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+bool inteiro(const QVariant& v)
+{
+    return numerico(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+mus::data linhaComoObjeto(const TabelaRelatorio& t, int linha)
+{
+    mus::data o(mus::data::type::object);
+    mus::data tem(mus::data::type::object);   // {{#tem.CAMPO}}: the field holds something
+    const QVariantList& valores = t.linhas[linha];
+    for (int i = 0; i < t.campos.size(); ++i) {
+        const QString texto = textoDoValor(valores.value(i));
+        o.set(s(t.campos[i]), s(texto));
+        tem.set(s(t.campos[i]), texto.trimmed().isEmpty() ? mus::data::type::bool_false : mus::data::type::bool_true);
+    }
+    o.set("tem", tem);
+    return o;
+}
+
+// Sums of the numeric fields over rows [inicio, fim).
+mus::data totais(const TabelaRelatorio& t, int inicio, int fim)
+{
+    mus::data o(mus::data::type::object);
+    for (int c = 0; c < t.campos.size(); ++c) {
+        bool algum = false, todosInteiros = true;
+        double soma = 0;
+        for (int l = inicio; l < fim; ++l) {
+            const QVariant v = t.linhas[l].value(c);
+            if (v.isNull() || !numerico(v)) continue;
+            algum = true;
+            todosInteiros = todosInteiros && inteiro(v);
+            soma += v.toDouble();
+        }
+        if (algum)
+            o.set(s(t.campos[c]), s(todosInteiros ? QString::number(static_cast<qlonglong>(soma))
+                                                  : textoDoValor(QVariant(soma))));
+    }
+    return o;
+}
+
+mus::data grupos(const TabelaRelatorio& t, const QList<int>& chaves, int nivel, int inicio, int fim)
+{
+    mus::data lista(mus::data::type::list);
+    int l = inicio;
+    while (l < fim) {
+        const int c = chaves[nivel];
+        int f = l + 1;
+        while (f < fim && t.linhas[f].value(c) == t.linhas[l].value(c)) ++f;
+        mus::data g = linhaComoObjeto(t, l);
+        mus::data linhas(mus::data::type::list);
+        for (int i = l; i < f; ++i) linhas.push_back(linhaComoObjeto(t, i));
+        g.set("linhas", linhas);
+        g.set("total", totais(t, l, f));
+        g.set("contagem", std::to_string(f - l));
+        if (nivel + 1 < chaves.size()) g.set("grupos", grupos(t, chaves, nivel + 1, l, f));
+        lista.push_back(g);
+        l = f;
+    }
+    return lista;
+}
+
+} // namespace
+
+QString caminhoModelo(const QString& pastaPrograma, const QString& nome)
+{
+    const QString n = nome.trimmed();
+    if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')) || n.contains(QStringLiteral("..")))
+        throw ErroRelatorio(QStringLiteral("Nome de relatório inválido: \"%1\"").arg(nome));
+    QString pasta = pastaPrograma;
+    if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
+    return pasta + QStringLiteral("Relatorios/") + n + QStringLiteral(".html");
+}
+
+QString carregaModelo(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroRelatorio(QStringLiteral("Relatório não encontrado: %1").arg(caminho));
+    const QString texto = QString::fromUtf8(f.readAll());
+    if (texto.trimmed().isEmpty()) throw ErroRelatorio(QStringLiteral("Relatório vazio: %1").arg(caminho));
+    return texto;
+}
+
+QString textoDoValor(const QVariant& valor)
+{
+    if (valor.isNull() || !valor.isValid()) return QString();
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return br.toString(valor.toDouble(), 'f', 2);
+    case QMetaType::QDate: return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    case QMetaType::QTime: return valor.toTime().toString(QStringLiteral("hh:mm"));
+    default: return valor.toString();
+    }
+}
+
+bool modeloPaisagem(const QString& modelo)
+{
+    static const QRegularExpression re(QStringLiteral("<!--\\s*paisagem\\s*-->"));
+    return re.match(modelo).hasMatch();
+}
+
+QString renderiza(const QString& modelo, const QList<TabelaRelatorio>& tabelas, const VariaveisRelatorio& variaveis)
+{
+    mus::data dados(mus::data::type::object);
+    for (const TabelaRelatorio& t : tabelas) {
+        mus::data linhas(mus::data::type::list);
+        for (int l = 0; l < t.linhas.size(); ++l) linhas.push_back(linhaComoObjeto(t, l));
+        dados.set(s(t.nome), linhas);
+        dados.set(s(t.nome + QStringLiteral("_total")), totais(t, 0, static_cast<int>(t.linhas.size())));
+        dados.set(s(t.nome + QStringLiteral("_contagem")), std::to_string(t.linhas.size()));
+        dados.set(s(t.nome + QStringLiteral("_vazio")), t.linhas.isEmpty() ? mus::data::type::bool_true
+                                                                           : mus::data::type::bool_false);
+    }
+    static const QRegularExpression agrupar(QStringLiteral("<!--\\s*agrupar\\s+(\\w+)\\s*:\\s*([^>]*?)\\s*-->"));
+    for (auto it = agrupar.globalMatch(modelo); it.hasNext();) {
+        const auto m = it.next();
+        const QString nome = m.captured(1);
+        for (const TabelaRelatorio& t : tabelas) {
+            if (t.nome != nome) continue;
+            QList<int> chaves;
+            for (const QString& c : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const int i = t.indice(c.trimmed());
+                if (i < 0)
+                    throw ErroRelatorio(QStringLiteral("Campo %1 não existe em %2").arg(c.trimmed(), nome));
+                chaves.append(i);
+            }
+            if (!chaves.isEmpty())
+                dados.set(s(nome + QStringLiteral("_grupos")), grupos(t, chaves, 0, 0, static_cast<int>(t.linhas.size())));
+        }
+    }
+    for (const QString& categoria : variaveis.categorias()) {
+        mus::data cat(mus::data::type::object);
+        for (const auto& v : variaveis.variaveis())
+            if (v.categoria == categoria) cat.set(s(v.nome), s(VariaveisRelatorio::literal(v.valor)));
+        dados.set(s(categoria), cat);
+    }
+    dados.set("DataHoraImpressao", s(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
+
+    mus::mustache tmpl(s(modelo));
+    if (!tmpl.is_valid())
+        throw ErroRelatorio(QStringLiteral("Erro no modelo do relatório: %1").arg(QString::fromStdString(tmpl.error_message())));
+    const std::string saida = tmpl.render(dados);
+    if (!tmpl.is_valid())
+        throw ErroRelatorio(QStringLiteral("Erro no modelo do relatório: %1").arg(QString::fromStdString(tmpl.error_message())));
+    return QString::fromStdString(saida);
+}
+
+int desenhaPaginas(const QString& html, QPagedPaintDevice& destino, bool paisagem, const QString& titulo)
+{
+    destino.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const int dpi = destino.logicalDpiY();
+    const QRect area = destino.pageLayout().paintRectPixels(dpi);
+    const qreal rodape = dpi * 0.35;   // room for the foot line
+
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&destino);
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setPointSizeF(8.5);
+    doc.setDefaultFont(fonte);
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    const QSizeF pagina(area.width(), area.height() - rodape);
+    doc.setPageSize(pagina);
+    const int paginas = doc.pageCount();
+
+    QPainter p;
+    if (!p.begin(&destino)) throw ErroRelatorio(QStringLiteral("Não foi possível iniciar a impressão"));
+    QFont fonteRodape = fonte;
+    fonteRodape.setPointSizeF(7.5);
+    for (int i = 0; i < paginas; ++i) {
+        if (i > 0 && !destino.newPage()) {
+            p.end();
+            throw ErroRelatorio(QStringLiteral("Não foi possível abrir a página %1").arg(i + 1));
+        }
+        p.save();
+        p.translate(0, -i * pagina.height());
+        doc.drawContents(&p, QRectF(0, i * pagina.height(), pagina.width(), pagina.height()));
+        p.restore();
+        p.save();
+        p.setFont(fonteRodape);
+        p.setPen(QColor(90, 90, 90));
+        const QRectF linha(0, pagina.height() + rodape * 0.25, pagina.width(), rodape * 0.75);
+        p.drawLine(QPointF(0, linha.top()), QPointF(pagina.width(), linha.top()));
+        p.drawText(linha, Qt::AlignLeft | Qt::AlignVCenter, titulo);
+        p.drawText(linha, Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas));
+        p.restore();
+    }
+    p.end();
+    return paginas;
+}
+
+int gravaPdf(const QString& html, const QString& arquivo, bool paisagem, const QString& titulo)
+{
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QSaveFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly))
+        throw ErroRelatorio(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, saida.errorString()));
+    int paginas = 0;
+    {
+        QPdfWriter pdf(&saida);
+        pdf.setResolution(300);
+        pdf.setTitle(titulo);
+        pdf.setCreator(QStringLiteral("Orvane"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+        try {
+            paginas = desenhaPaginas(html, pdf, paisagem, titulo);
+        } catch (...) {
+            saida.cancelWriting();
+            throw;
+        }
+    }
+    if (!saida.commit())
+        throw ErroRelatorio(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, saida.errorString()));
+    return paginas;
+}
+
+} // namespace relatorios

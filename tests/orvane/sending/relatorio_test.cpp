@@ -1,0 +1,136 @@
+#include "baseenvio.h"
+#include "dmreport.h"
+#include "motorrelatorio.h"
+#include "pdftexto.h"
+#include "relatorio.h"
+#include "sistema.h"
+#include "variaveisrelatorio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+TabelaRelatorio vendas()
+{
+    TabelaRelatorio t;
+    t.nome = QStringLiteral("DSQry0");
+    t.campos = {QStringLiteral("REP"), QStringLiteral("CLIENTE"), QStringLiteral("VALOR"), QStringLiteral("QTD")};
+    t.linhas = {{QStringLiteral("01"), QStringLiteral("A"), 10.5, 1},
+                {QStringLiteral("01"), QStringLiteral("A"), 1000.0, 2},
+                {QStringLiteral("01"), QStringLiteral("B"), 0.25, 3},
+                {QStringLiteral("02"), QStringLiteral("C"), QVariant(), 4}};
+    return t;
+}
+
+} // namespace
+
+TEST(VariaveisRelatorio, CategoriaCriadaUmaVezENomeSubstituido)
+{
+    VariaveisRelatorio v;
+    v.SetFRVariable(QStringLiteral("pDATA_INICIO"), VariaveisRelatorio::QuotedToFR(QStringLiteral("01.12.2026")), QStringLiteral("Parametros"));
+    v.SetFRVariable(QStringLiteral("pDATA_FIM"), QStringLiteral("'31.12.2026'"), QStringLiteral("Parametros"));
+    v.SetFRVariable(QStringLiteral("pDATA_FIM"), QStringLiteral("'15.12.2026'"), QStringLiteral("Parametros"));
+    EXPECT_EQ(v.categorias(), QStringList{QStringLiteral("Parametros")});
+    EXPECT_EQ(v.variaveis().size(), 2);
+    EXPECT_EQ(v.valor(QStringLiteral("pDATA_FIM")), QStringLiteral("'15.12.2026'"));
+    EXPECT_EQ(VariaveisRelatorio::literal(v.valor(QStringLiteral("pDATA_INICIO"))), QStringLiteral("01.12.2026"));
+    v.DelFRVariable(QStringLiteral("pDATA_INICIO"));
+    EXPECT_FALSE(v.contem(QStringLiteral("pDATA_INICIO")));
+    EXPECT_TRUE(v.contem(QStringLiteral("pDATA_FIM")));
+}
+
+TEST(MotorRelatorio, GruposTotaisVariaveisEEscape)
+{
+    VariaveisRelatorio v;
+    v.SetFRVariable(QStringLiteral("P_PEDIDO"), QStringLiteral("'<b>9</b>'"), QStringLiteral("Parametros"));
+    const QString modelo = QStringLiteral(
+        "<!-- agrupar DSQry0: REP, CLIENTE -->"
+        "{{Parametros.P_PEDIDO}}|{{#DSQry0_grupos}}R{{REP}}({{contagem}}:{{total.VALOR}}:{{total.QTD}})"
+        "{{#grupos}}[{{CLIENTE}}{{#linhas}}.{{VALOR}}{{/linhas}}]{{/grupos}}{{/DSQry0_grupos}}|{{DSQry0_total.VALOR}}|{{DSQry0_contagem}}"
+        "{{#DSQry0}}{{#tem.VALOR}}+{{/tem.VALOR}}{{/DSQry0}}");
+    EXPECT_EQ(relatorios::renderiza(modelo, {vendas()}, v).toStdString(),
+              std::string("<!-- agrupar DSQry0: REP, CLIENTE -->&lt;b&gt;9&lt;/b&gt;|R01(3:1.010,75:6)[A.10,50.1.000,00][B.0,25]R02(1::4)[C.]|1.010,75|4+++"));
+}
+
+TEST(MotorRelatorio, ErrosDoModelo)
+{
+    VariaveisRelatorio v;
+    EXPECT_THROW(relatorios::renderiza(QStringLiteral("{{#DSQry0}}sem fim"), {vendas()}, v), ErroRelatorio);
+    EXPECT_THROW(relatorios::renderiza(QStringLiteral("<!-- agrupar DSQry0: NADA -->"), {vendas()}, v), ErroRelatorio);
+    // A template name is never a path.
+    for (const char* nome : {"../Dados/DBQUOR", "/etc/passwd", "a\\b", ""})
+        EXPECT_THROW(relatorios::caminhoModelo(QStringLiteral("/p/"), QString::fromLatin1(nome)), ErroRelatorio) << nome;
+    EXPECT_EQ(relatorios::caminhoModelo(QStringLiteral("/p"), QStringLiteral("RM_0032")), QStringLiteral("/p/Relatorios/RM_0032.html"));
+    EXPECT_THROW(relatorios::carregaModelo(QStringLiteral("/nao/existe.html")), ErroRelatorio);
+}
+
+class ImpressaoPedido : public BaseEnvio {
+protected:
+    void SetUp() override
+    {
+        BaseEnvio::SetUp();
+        sql(QStringLiteral("UPDATE VEN_P_PEDWIN SET SCRIPT_IMPRESSAO = 'PD_0266', SCRIPT_IMPRESSAOG = 'PD_0227G'"));
+        sql(QStringLiteral("UPDATE CAD_EMPRESAS SET RAZAO_SOCIAL_EMPRESA = 'AURORA MODAS LTDA', CGC_EMPRESA = '11.222.333/0001-44', "
+                           "CIDADE_EMPRESA = 'SÃO PAULO', ENDERECO_EMPRESA = 'RUA DAS FLORES, 100', "
+                           "BAIRRO_EMPRESA = 'CENTRO', CEP_EMPRESA = '01010-000', IE_EMPRESA = '110.042.490.114', "
+                           "TELEFONE_EMPRESA = '(11) 3333-4444'"));
+        sql(QStringLiteral("UPDATE VEN_PEDIDOC SET ENDERECO = 'AV. BRASIL, 500', BAIRRO = 'JARDIM', CEP = '13000-000', "
+                           "TELEFONE = '(19) 3232-1010', IE = '244.555.666.777', VALOR_DESCONTO = 10"));
+        ParametrosPedido().CodigoEmpresa = QStringLiteral("0001");
+    }
+};
+
+TEST_F(ImpressaoPedido, ScriptDaEmpresaPelaGrade)
+{
+    TDmReport rel(dm->Conexao(), pasta());
+    EXPECT_EQ(rel.scriptImpressao(QStringLiteral("0001"), QStringLiteral("N")), QStringLiteral("PD_0266"));
+    EXPECT_EQ(rel.scriptImpressao(QStringLiteral("0001"), QStringLiteral("S")), QStringLiteral("PD_0227G"));
+    try {
+        (void)rel.scriptImpressao(QStringLiteral("0999"), QStringLiteral("N"));
+        ADD_FAILURE() << "sem parâmetros";
+    } catch (const ErroRelatorio& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Empresa não cadastrada em P_PedWin !"));
+    }
+}
+
+TEST_F(ImpressaoPedido, PdfDoPedidoComClienteItensTotaisEVencimentos)
+{
+    TDmReport rel(dm->Conexao(), pasta());
+    const QString caminho = rel.GeraPDFPedido(QStringLiteral("000101"));
+    EXPECT_TRUE(QFileInfo(caminho).fileName().contains(QRegularExpression(QStringLiteral("^0100-\\d{14}\\.pdf$"))))
+        << caminho.toStdString();
+    EXPECT_EQ(QFileInfo(caminho).absolutePath(), QDir(pasta() + QStringLiteral("Enviar")).absolutePath());
+    EXPECT_FALSE(rel.MyReportVariables.contem(QStringLiteral("P_PEDIDO")));
+    const QString texto = textoDoPdf(caminho);
+    for (const char* esperado : {"PEDIDO DE VENDA", "Nº 000101", "AURORA MODAS LTDA", "11.222.333/0001-44",
+                                 "ESTRELA MODAS E CONFECÇÕES LTDA", "ITEM 1000000001", "ITEM 1000000002", "105,00",
+                                 "1.234,50", "30/12/2026", "29/01/2027", "617,25", "ENTREGAR NO PORTÃO 2", "Página 1 de 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+TEST_F(ImpressaoPedido, PedidoLongoRepeteCabecalhoDosItensEmCadaPagina)
+{
+    for (int i = 3; i <= 90; ++i) itemGravado(QStringLiteral("000101"), i, QStringLiteral("1000000001"), 1, 10.50);
+    TDmReport rel(dm->Conexao(), pasta());
+    const QString caminho = pasta() + QStringLiteral("longo.pdf");
+    rel.gravaPdfPedido(QStringLiteral("000101"), caminho);
+    const QStringList paginas = paginasDoPdf(caminho);
+    ASSERT_GE(paginas.size(), 2);
+    for (int i = 0; i < paginas.size(); ++i) {
+        EXPECT_TRUE(paginas[i].contains(QStringLiteral("Descrição"))) << "página " << i + 1;
+        EXPECT_TRUE(paginas[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas.size()))) << "página " << i + 1;
+    }
+    EXPECT_TRUE(paginas.last().contains(QStringLiteral("TOTAL DO PEDIDO")));
+    if (qEnvironmentVariableIsSet("QUOR_IMAGENS_PDF"))
+        imagensDoPdf(caminho, qEnvironmentVariable("QUOR_IMAGENS_PDF") + QStringLiteral("/pedido-longo"));
+}
+
+TEST_F(ImpressaoPedido, PedidoInexistenteNaoGeraArquivo)
+{
+    TDmReport rel(dm->Conexao(), pasta());
+    EXPECT_THROW(rel.GeraPDFPedido(QStringLiteral("999999")), ErroRelatorio);
+    EXPECT_TRUE(QDir(pasta() + QStringLiteral("Enviar")).entryList(QDir::Files).isEmpty());
+}
