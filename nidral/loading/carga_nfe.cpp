@@ -4,6 +4,7 @@
 #include "daobde.h"
 #include "dinheiro.h"
 #include "dataset.h"
+#include "emitente_carga.h"
 #include "log.h"
 #include "modelo.h"
 #include "nfe_leitor.h"
@@ -240,33 +241,8 @@ void CarregadorNFe::cabecalho(const nfe::Documento& d, const QString& empresa)
     // Emitter city: a registered city goes to the known-cities buffer, an
     // unknown one to the cities to register.
     const auto& e = d.emit.enderEmit;
-    auto cidade = m_refs.busca(ReferenciasCarga::Cidades, {QStringLiteral("Codigo_Cidade")},
-                               {double(e.cMun)}, QStringLiteral("Cidade"));
-    m_cidadeEncontrada = bool(cidade);
-    if (cidade) {
-        Valor c(cidade.get());
-        DataSet& k = m_nota.buffer(NotaTrabalho::CidadesConhecidas);
-        k.append();
-        k.setValue(QStringLiteral("Cidade"), c("Cidade"));
-        k.setValue(QStringLiteral("Codigo_Cidade"), c("Codigo_Cidade"));
-        k.setValue(QStringLiteral("UF"), c("UF"));
-        k.setValue(QStringLiteral("Codigo_Pais"), c("Codigo_Pais"));
-        k.setValue(QStringLiteral("Pais"), c("Pais"));
-        k.post();
-        ec.setValue(QStringLiteral("Cidade"), c.t("Cidade"));
-        ec.setValue(QStringLiteral("UF"), c.t("UF"));
-    } else {
-        DataSet& n = m_nota.buffer(NotaTrabalho::CidadesCadastrar);
-        n.append();
-        n.setValue(QStringLiteral("Cidade"), maiusculas(e.xMun));
-        n.setValue(QStringLiteral("Codigo_Cidade"), double(e.cMun));
-        n.setValue(QStringLiteral("UF"), maiusculas(e.UF));
-        n.setValue(QStringLiteral("Codigo_Pais"), e.cPais);
-        n.setValue(QStringLiteral("Pais"), maiusculas(e.xPais));
-        n.post();
-        ec.setValue(QStringLiteral("Cidade"), maiusculas(e.xMun));
-        ec.setValue(QStringLiteral("UF"), maiusculas(e.UF));
-    }
+    m_cidadeEncontrada =
+        cidadeEmitente(m_nota, m_refs, {e.cMun, maiusculas(e.xMun), maiusculas(e.UF), e.cPais, maiusculas(e.xPais)});
     const bool semDespesas = t.vOutro <= 0 && t.vFrete <= 0 && t.vSeg <= 0;
     ec.setValue(QStringLiteral("ICMS_Sobre_Total_NF"), semDespesas ? QStringLiteral("0") : QStringLiteral("2"));
     ec.post();
@@ -363,34 +339,20 @@ void CarregadorNFe::linhasEmitente(const nfe::Documento& d)
 {
     const auto& e = d.emit;
     const auto& end = e.enderEmit;
-    DataSet& ec = m_nota.buffer(NotaTrabalho::NotaEC);
-    DataSet& em = m_nota.buffer(NotaTrabalho::EmitenteCadastrar);
-    em.append();
-    em.setValue(QStringLiteral("CGC"), mascaraCnpj(e.CNPJ.isEmpty() ? e.CPF : e.CNPJ));
-    em.setValue(QStringLiteral("IE"), e.IE);
-    em.setValue(QStringLiteral("Nome_Fantasia_EmitDest"), maiusculas(e.xFant.isEmpty() ? e.xNome : e.xFant));
-    em.setValue(QStringLiteral("Razao_Social"), maiusculas(e.xNome));
-    em.setValue(QStringLiteral("IM"), e.IM);
-    em.setValue(QStringLiteral("Telefone"), end.fone);
-    em.setValue(QStringLiteral("CEP"), mascaraCep(end.CEP));
-    em.setValue(QStringLiteral("Endereco"),
-                (end.xLgr + QStringLiteral(", ") + end.nro + QLatin1Char(' ') + end.xCpl).toUpper());
-    em.setValue(QStringLiteral("Bairro"), maiusculas(end.xBairro));
-    em.setValue(QStringLiteral("Cidade"), ec.asString(QStringLiteral("Cidade")));
-    em.setValue(QStringLiteral("UF"), ec.asString(QStringLiteral("UF")));
-    em.setValue(QStringLiteral("Pais"), maiusculas(end.xPais));
-    em.post();
-
-    DataSet& es = m_nota.buffer(NotaTrabalho::Estado);
-    es.append();
-    es.setValue(QStringLiteral("UF"), maiusculas(end.UF));
-    es.post();
-
-    DataSet& pa = m_nota.buffer(NotaTrabalho::Pais);
-    pa.append();
-    pa.setValue(QStringLiteral("Pais"), maiusculas(end.xPais));
-    pa.setValue(QStringLiteral("Codigo_Pais"), end.cPais);
-    pa.post();
+    LinhasEmitente l;
+    l.cgc = mascaraCnpj(e.CNPJ.isEmpty() ? e.CPF : e.CNPJ);
+    l.ie = e.IE;
+    l.fantasia = maiusculas(e.xFant.isEmpty() ? e.xNome : e.xFant);
+    l.razao = maiusculas(e.xNome);
+    l.im = e.IM;
+    l.fone = end.fone;
+    l.cep = end.CEP;
+    l.endereco = (end.xLgr + QStringLiteral(", ") + end.nro + QLatin1Char(' ') + end.xCpl).toUpper();
+    l.bairro = maiusculas(end.xBairro);
+    l.uf = maiusculas(end.UF);
+    l.pais = maiusculas(end.xPais);
+    l.codigoPais = end.cPais;
+    nidral::linhasEmitente(m_nota, l);
 }
 
 void CarregadorNFe::itens(const nfe::Documento& d)
@@ -618,52 +580,9 @@ void CarregadorNFe::pagamento(const nfe::Documento& d)
 void CarregadorNFe::resolveEmitente(const nfe::Documento& d)
 {
     const auto& end = d.emit.enderEmit;
-    DataSet& pa = m_nota.buffer(NotaTrabalho::Pais);
-    const QString pais = maiusculas(end.xPais);
-    const bool paisOk = pais.isEmpty()
-        || m_refs.busca(ReferenciasCarga::Paises, {QStringLiteral("Pais")}, {pais}, QStringLiteral("Pais"));
-    if (paisOk)
-        pa.emptyDataSet();
-    else
-        m_log.Texto().Atencao(QStringLiteral("Pais ") + end.xPais + QStringLiteral(" não cadastrado no sistema"));
-
-    const QString uf = maiusculas(end.UF);
-    if (m_refs.busca(ReferenciasCarga::Estados, {QStringLiteral("UF")}, {uf}, QStringLiteral("UF")))
-        m_nota.buffer(NotaTrabalho::Estado).emptyDataSet();
-    else
-        m_log.Texto().Atencao(QStringLiteral("Estado ") + uf + QStringLiteral(" não cadastrado no sistema"));
-
-    if (!m_cidadeEncontrada)
-        m_log.Texto().Atencao(QStringLiteral("Cidade ") + end.xMun + QStringLiteral(" não cadastrada no sistema"));
-
-    DataSet& ec = m_nota.buffer(NotaTrabalho::NotaEC);
-    DataSet& em = m_nota.buffer(NotaTrabalho::EmitenteCadastrar);
-    ec.first();
-    ec.edit();
-    if (m_nota.FEmitente) {
-        Valor v(m_nota.FEmitente.get());
-        em.emptyDataSet();
-        ec.setValue(QStringLiteral("Codigo"), v("Codigo"));
-        ec.setValue(QStringLiteral("CGC"), mascaraCnpj(v.t("CGC")));
-        ec.setValue(QStringLiteral("Nome_Fantasia_EmitDest"), v("Nome_Fantasia_EmitDest"));
-        ec.setValue(QStringLiteral("Razao_Social"), v("Razao_Social"));
-        ec.setValue(QStringLiteral("Cidade"), v("Cidade"));
-        ec.setValue(QStringLiteral("UF"), v("UF"));
-    } else {
-        m_log.Texto().Atencao(QStringLiteral("Emitente ") + d.emit.xNome + QStringLiteral(" não cadastrado no sistema"));
-        const QDateTime agora = QDateTime::currentDateTime();
-        em.first();
-        em.edit();
-        em.setValue(QStringLiteral("Codigo"), QStringLiteral("0001"));
-        em.setValue(QStringLiteral("Tipo"), QStringLiteral("F"));
-        em.setValue(QStringLiteral("Tipo_Pessoa"), QStringLiteral("JURIDICA"));
-        em.setValue(QStringLiteral("Data_Cadastro"), agora.date());
-        em.setValue(QStringLiteral("Inativo"), QStringLiteral("N"));
-        em.setValue(QStringLiteral("Data_da_Manutencao"), agora.date());
-        em.post();
-        ec.setValue(QStringLiteral("Codigo"), QStringLiteral("0001"));
-    }
-    ec.post();
+    nidral::resolveEmitente(m_nota, m_refs, m_log,
+                            {maiusculas(end.xPais), end.xPais, maiusculas(end.UF), end.xMun, m_cidadeEncontrada,
+                             d.emit.xNome});
 }
 
 void CarregadorNFe::resolveItens(const nfe::Documento& d)

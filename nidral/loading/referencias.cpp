@@ -29,6 +29,7 @@ TTabelas tabelaDe(ReferenciasCarga::Tabela t)
     case ReferenciasCarga::FornProd: return ttbEST_FORNPROD;
     case ReferenciasCarga::Ncm: return ttbEST_NCM;
     case ReferenciasCarga::Cest: return ttbEST_CEST;
+    case ReferenciasCarga::NotasSaida: return ttbVEN_NOTAC;
     case ReferenciasCarga::TotalTabelas: break;
     }
     return ttbCAD_EMPRESAS;
@@ -159,6 +160,7 @@ ReferenciasCarga::Empresa ReferenciasCarga::empresa(const QString& codigo) const
     e.tipo = v("Tipo_da_Empresa");
     e.regime = v("Tributacao_Regime");
     e.uf = v("UF_Empresa");
+    e.cgc = v("CGC_Empresa");
     return e;
 }
 

@@ -28,6 +28,7 @@ public:
     enum Tabela {
         Empresas, Itens, ItensBarras, ItensCom, TiposLancamento,               // buffers
         Cidades, Destinat, Estados, Paises, NotaEC, INEC, FornProd, Ncm, Cest, // searched on demand
+        NotasSaida,                                                            // VEN_NOTAC, on demand
         TotalTabelas
     };
 
@@ -58,11 +59,11 @@ public:
     const QString& codigoCliente() const { return m_cliente; }
     void defineCodigoCliente(const QString& c) { m_cliente = c; }
 
-    // A company of the buffer: name, Tipo_da_Empresa, Tributacao_Regime and
-    // state; all empty (existe false) when the code is not there.
+    // A company of the buffer: name, Tipo_da_Empresa, Tributacao_Regime,
+    // state and CNPJ; all empty (existe false) when the code is not there.
     struct Empresa {
         bool existe = false;
-        QString nome, tipo, regime, uf;
+        QString nome, tipo, regime, uf, cgc;
     };
     Empresa empresa(const QString& codigo) const;
     // The company's Atividade, or nothing when the code is empty or unknown.
