@@ -1,0 +1,72 @@
+#pragma once
+
+// Loading of one CT-e file into the working note: validity (the root
+// element), reading, the access key, the refusal of a cancelled or already
+// booked document, the header, the carrier's registration rows, the
+// transported documents, the one freight item, then the carrier and
+// geography resolution and the freight item's match. The company and the
+// freight nature come from the caller (the screen's lookups, the command
+// line). A failed load leaves no partial note. Runs without any window.
+
+#include "nota_trabalho.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace cte {
+struct Documento;
+}
+
+class TLog;
+
+namespace nidral {
+
+class ReferenciasCarga;
+
+class CarregadorCTe {
+public:
+    CarregadorCTe(NotaTrabalho& nota, ReferenciasCarga& refs, TLog& log);
+
+    // Loads a file. On failure the error text (and its detail, when there
+    // is one) is written to the log in error style, the working note is
+    // recreated empty and false returned.
+    bool carrega(const QString& arquivo);
+    // Same, raising ErroCarga (the note then as far as it got).
+    void carregaOuFalha(const QString& arquivo);
+
+    // The freight nature chosen by the user (the lookup of freight
+    // natures): its code; nothing when cancelled, which gives "3".
+    std::function<std::optional<QString>()> escolheNaturezaFrete;
+    // The company that books the CT-e (the lookup of companies): its code;
+    // nothing when cancelled, which ends the load.
+    std::function<std::optional<QString>()> escolheEmpresa;
+    // The field-change reactions of the review, attached at the end.
+    std::function<void(NotaTrabalho&)> anexaReacoes;
+
+    // Name of the loaded file, without folder (the "Arquivo" label).
+    const QString& nomeArquivo() const { return m_nomeArquivo; }
+    // Start and end states of the CT-e loaded last (the CFOP conversion and
+    // the entry-CFOP lookup compare them); kept by a failed load.
+    const QString& ufInicio() const { return m_ufInicio; }
+    const QString& ufFim() const { return m_ufFim; }
+
+private:
+    void cabecalho(const cte::Documento& d);
+    void linhasTransportador(const cte::Documento& d);
+    void referencias(const cte::Documento& d);
+    void itemFrete(const cte::Documento& d);
+    void resolveItem(const cte::Documento& d);
+    QString converte(const QString& cfop) const;
+
+    NotaTrabalho& m_nota;
+    ReferenciasCarga& m_refs;
+    TLog& m_log;
+    QString m_nomeArquivo;
+    QString m_ufInicio, m_ufFim;
+    QString m_empresa;
+    QString m_cgcEmpresa;
+    bool m_cidadeEncontrada = false;
+};
+
+} // namespace nidral
