@@ -4,6 +4,8 @@
 // what they read (buffers, mode, client code, company register) taken from
 // NucleoNidral, so that the screen and the unattended import call them alike.
 
+#include "custo_venda.h"
+#include "pagamento.h"
 #include "rateio.h"
 #include "validacao_nota.h"
 
@@ -18,5 +20,18 @@ ContextoValidacao contextoValidacao(NucleoNidral& nucleo);
 // The note's apportionment mode (Informa_Rateio), the installation's client
 // code, the company register and the core's log.
 ParametrosRateio parametrosRateio(NucleoNidral& nucleo);
+
+// What the cost and sale price read: the note's company's entry parameters,
+// the registers, the price tables, the apportionment mode and the log.
+ContextoCusto contextoCusto(NucleoNidral& nucleo);
+
+// The payment buffers of the note, the reference buffers, the company's
+// parameters and the registered emitter's plan of accounts and cost centre.
+BuffersPagamento buffersPagamento(NucleoNidral& nucleo);
+
+// Gives the core its review hooks: the item's cost, the sale-price proposal,
+// holding the price reactions, and the field reactions each load attaches
+// (tax codes, cost inputs, discounts, due dates, cash entry, ST collection).
+void ligaCalculosRevisao(NucleoNidral& nucleo);
 
 } // namespace nidral

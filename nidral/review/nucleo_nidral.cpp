@@ -1,6 +1,7 @@
 #include "nucleo_nidral.h"
 
 #include "aplicacao.h"
+#include "calculos_revisao.h"
 #include "carga_nfe.h"
 #include "controller.h"
 #include "cursorespera.h"
@@ -115,6 +116,7 @@ NucleoNidral::NucleoNidral(TDM_BDE& dm, TLog& log)
     : m_dm(dm)
     , m_log(log)
 {
+    ligaCalculosRevisao(*this);
 }
 
 NucleoNidral::~NucleoNidral() = default;
@@ -566,6 +568,26 @@ void NucleoNidral::atualizaVencimentos()
             cp.cancel();
         m_log.Texto().Erro(QStringLiteral("Erro ao carregar vencimentos"));
     }
+}
+
+double NucleoNidral::aliquotaEstado(const QString& uf)
+{
+    if (!m_refs || uf.trimmed().isEmpty())
+        return 0;
+    const auto estado = m_refs->busca(ReferenciasCarga::Estados, {n("UF")}, {uf.trimmed()}, n("UF"));
+    return estado ? estado->valor(n("Aliquota_de_ICMS")).toDouble() : 0.0;
+}
+
+std::optional<double> NucleoNidral::precoTabela(const QString& tabela, const QString& item)
+{
+    if (tabela.trimmed().isEmpty() || item.trimmed().isEmpty())
+        return std::nullopt;
+    garanteControlador(ttbVEN_TBPRITE);
+    const auto linha = m_ctrl.at(ttbVEN_TBPRITE)->Dao()->BuscaValor({n("Codigo da Tabela"), n("Codigo do Item")},
+                                                                     {tabela.trimmed(), item.trimmed()});
+    if (!linha || linha->valor(n("Codigo_do_Item")).toString().trimmed().isEmpty())
+        return std::nullopt;
+    return linha->valor(n("Preco_Unitario")).toDouble();
 }
 
 SituacaoNota NucleoNidral::situacao() const

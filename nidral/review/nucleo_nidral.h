@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class DataSet;
 class TBaseController;
@@ -78,6 +79,11 @@ public:
     bool temParametros() const;
     QString parametro(const QString& coluna) const;
     bool parametroLigado(const QString& coluna) const;
+
+    // The ICMS rate of a state (VEN_ESTADOS), 0 when it is not registered;
+    // the price of an item in a price table (VEN_TBPRITE), nothing without a row.
+    double aliquotaEstado(const QString& uf);
+    std::optional<double> precoTabela(const QString& tabela, const QString& item);
 
     SituacaoNota situacao() const;
     ContextoConsulta contextoConsulta() const;
