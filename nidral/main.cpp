@@ -2,6 +2,7 @@
 // command-line modes run unattended, one function each.
 #include "aplicacao.h"
 #include "cli_carregar.h"
+#include "cli_importar.h"
 #include "dm_bde.h"
 #include "encerramento.h"
 #include "aplicacaojanela.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
     const std::map<QString, std::function<int(const QStringList&)>> modos = {
         {QStringLiteral("--criar-retaguarda"), modoCriarRetaguarda},
         {QStringLiteral("--carregar"), nidral::modoCarregar},
+        {QStringLiteral("--importar"), nidral::modoImportar},
+        {QStringLiteral("--importar-pasta"), nidral::modoImportar},
     };
     for (const auto& [opcao, modo] : modos) {
         if (args.contains(opcao)) {

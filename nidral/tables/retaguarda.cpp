@@ -269,6 +269,7 @@ void preencheDemo(TDM_BDE& dm)
                                         {"Tributacao_de_ICMS", i.st ? "S" : "D"}, {"Aliquota_de_ICMS", 12.0},
                                         {"Fator_de_Conversao", 1.0}, {"CFO", i.st ? "2403" : "2102"},
                                         {"Tipo_Tributacao", i.st ? "060" : "000"}, {"IPI_CST", "49"}, {"PIS_CST", "50"},
+                                        {"CSOSN", i.st ? "500" : "900"},
                                         {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
         // Every item has its complement row, found by the item code.
         s.insere(ttbEST_ITEN_COM, M{{"Codigo_do_Item", i.cod}, {"Edita_Descricao_do_Item", frete ? "S" : "N"},
@@ -342,5 +343,22 @@ void preencheDemo(TDM_BDE& dm)
                                {"Quantidade", i.qtd}, {"Unidade_Fiscal", "UN"}, {"Preco_Unitario", i.preco},
                                {"Preco_Total", i.qtd * i.preco}, {"Fator_de_Conversao", 1.0}, {"Unidade_Interna", "UN"},
                                {"CFO", "2102"}});
+    // An earlier note of the diesel supplier, posted by hand: the unattended import
+    // takes the clerk's choices (ST kind, account, launch type, payment form) from it.
+    s.insere(ttbEST_NOTAEC, M{{"Numero_do_Lancamento", "000001"}, {"Codigo_da_Empresa", "0001"},
+                              {"Nome_Fantasia_Empresa", "DANIELA"}, {"Tipo", "F"}, {"Codigo", "5002"},
+                              {"Nome_Fantasia_EmitDest", "CUNHADO DIESEL"}, {"Razao_Social", "CUNHADO DIESEL LTDA"},
+                              {"CGC", "26.972.743/0001-17"}, {"Numero_do_Documento", "121950"}, {"Codigo_do_Documento", "NF-E"},
+                              {"Tipo_do_Documento", "NFE"}, {"Serie_do_Documento", "1"}, {"Tipo_de_Operacao", "C"},
+                              {"Descricao_da_Operacao", "COMPRA"}, {"CFO", "2403"}, {"Data_de_Emissao", hoje.addMonths(-2)},
+                              {"Data_de_Entrada", hoje.addMonths(-2)}, {"Tipo_de_Pagamento", "P"},
+                              {"Descricao_Tipo_Pagamento", "A PRAZO"}, {"Valor_Mercadoria", 629.0}, {"Valor_Nota_Fiscal", 629.0},
+                              {"Recolhimento_Substituicao", "1"}, {"Sistema_Gerador", "IX"}});
+    s.insere(ttbEST_NOTAECP, M{{"Numero_do_Lancamento", "000001"}, {"Sequencia_do_Lancamento", 1}, {"Codigo_da_Empresa", "0001"},
+                               {"Codigo_do_Documento", "NF-E"}, {"Tipo_do_Documento", "NFE"}, {"Numero_do_Documento", "121950-01"},
+                               {"Tipo_do_Lancamento", "C"}, {"Descricao_do_Lancamento", "COMPRA A PRAZO"},
+                               {"Data_de_Vencimento", hoje.addMonths(-1)}, {"Data_a_Pagar", hoje.addMonths(-1)},
+                               {"Valor_do_Documento", 629.0}, {"Tipo_do_Pagamento", "03"}, {"Descricao_Tipo_Pagamento", "BOLETO"},
+                               {"Codigo_da_Conta", "0002"}, {"Descricao_da_Conta", "BANCO DO BRASIL"}, {"Tipo_da_Conta", "C"}});
     tr.commit();
 }

@@ -1,0 +1,227 @@
+// Stock of the items of a posted note: the month record (EST_SDESTQ) and
+// the piece balance (EST_PECASSD) of the day's period, and the transfer
+// requisition of one installation.
+
+#include "lancamento.h"
+#include "passos_internos.h"
+
+#include "arredondamento.h"
+#include "daobde.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "log.h"
+#include "modelo.h"
+#include "referencias.h"
+#include "transacao.h"
+
+#include <QTime>
+
+namespace nidral {
+
+namespace {
+
+void set(TClasseBase& o, const char* fisico, const QVariant& v) { o.setValor(NomeIdentificador(QString::fromUtf8(fisico)), v); }
+QVariant get(const TClasseBase& o, const char* fisico) { return o.valor(NomeIdentificador(QString::fromUtf8(fisico))); }
+
+struct Movimento {
+    QString empresa, item;
+    double quantidade = 0;        // Quantidade
+    double convertida = 0;        // Quantidade_Convertida
+    double custoUnitario = 0;     // Custo_Medio_Unitario
+    QDate entrada;                // the note's Data_de_Entrada
+    bool compra = false;          // the note's operation is "C"
+    char tipo = 'E';
+};
+
+// The month record of (company, item, period); the row is locked first so
+// that two postings of the same item never lose one another's quantity.
+void fichaEstoque(ContextoLancamento& c, const Movimento& m)
+{
+    const QString ano = c.hoje.toString(QStringLiteral("yyyy"));
+    const QString mes = c.hoje.toString(QStringLiteral("MM"));
+    executaSql(c.dm.conexao(),
+               QStringLiteral("SELECT \"Codigo do Item\" FROM EST_SDESTQ WHERE \"Codigo da Empresa\" = ? AND "
+                              "\"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ? WITH LOCK"),
+               {m.empresa, m.item, ano, mes});
+    const QStringList chave = {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"),
+                               QStringLiteral("Ano Referencia"), QStringLiteral("Mes Referencia")};
+    const double sinal = m.tipo == 'S' ? -1 : 1;
+    const double custo = TruncaDecimais(2, m.quantidade * m.custoUnitario);
+    bool nova = false;
+    const bool ok = c.grava(ttbEST_SDESTQ, chave, {m.empresa, m.item, ano, mes}, [&](TClasseBase& o) {
+        nova = get(o, "Data do Preco de Custo").isNull() && get(o, "Saldo Atual").toDouble() == 0
+            && get(o, "Custo Total Atual").toDouble() == 0 && get(o, "Ultimo Custo Atual").toDouble() == 0;
+        const double saldo = TruncaDecimais(3, get(o, "Saldo Atual").toDouble() + sinal * m.convertida);
+        const double total = TruncaDecimais(2, get(o, "Custo Total Atual").toDouble() + sinal * custo);
+        set(o, "Saldo Atual", saldo);
+        set(o, "Custo Total Atual", total);
+        const QDate dataCusto = get(o, "Data do Preco de Custo").toDate();
+        if ((!dataCusto.isValid() || dataCusto <= m.entrada) && m.compra) {
+            set(o, "Data do Preco de Custo", m.entrada);
+            if (m.convertida > 0)
+                set(o, "Preco de Custo", TruncaDecimais(5, m.quantidade * m.custoUnitario / m.convertida));
+        }
+        if (saldo > 0 && total / saldo > 0) set(o, "Ultimo Custo Atual", TruncaDecimais(5, total / saldo));
+    });
+    if (!ok) {
+        c.log.Texto().Erro(QStringLiteral("Estoque do item ") + m.item + QStringLiteral(" não atualizado !"));
+        throw ErroLancamento(QStringLiteral("Estoque do item ") + m.item + QStringLiteral(" não atualizado"));
+    }
+    if (nova) c.log.Texto().Simples(QStringLiteral("Criada a ficha de estoque para o Item ") + m.item);
+}
+
+void saldoPecas(ContextoLancamento& c, const Movimento& m)
+{
+    const QString ano = c.hoje.toString(QStringLiteral("yyyy"));
+    const QString mes = c.hoje.toString(QStringLiteral("MM"));
+    const QStringList chave = {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"),
+                               QStringLiteral("Codigo da Peca"), QStringLiteral("Ano Referencia"),
+                               QStringLiteral("Mes Referencia")};
+    const QVariantList valores = {m.empresa, m.item, 0, ano, mes};
+    const double sinal = m.tipo == 'S' ? -1 : 1;
+    const bool ok = c.grava(ttbEST_PECASSD, chave, valores, [&](TClasseBase& o) {
+        set(o, "Saldo Atual", TruncaDecimais(3, get(o, "Saldo Atual").toDouble() + sinal * m.convertida));
+        const QDate ultima = get(o, "Ultima_Entrada").toDate();
+        if (!ultima.isValid() || m.entrada >= ultima) set(o, "Ultima_Entrada", m.entrada);
+    });
+    if (!ok) throw ErroLancamento(QStringLiteral("Saldo de peças do item ") + m.item + QStringLiteral(" não atualizado"));
+}
+
+Movimento movimentoDaLinha(ContextoLancamento& c, DataSet& ei, char tipo, const QString& empresa)
+{
+    Movimento m;
+    m.empresa = empresa;
+    m.item = ei.asString(QStringLiteral("Codigo_do_Item")).trimmed();
+    m.quantidade = ei.asFloat(QStringLiteral("Quantidade"));
+    m.convertida = ei.asFloat(QStringLiteral("Quantidade_Convertida"));
+    m.custoUnitario = ei.asFloat(QStringLiteral("Custo_Medio_Unitario"));
+    m.entrada = c.ec().asDate(QStringLiteral("Data_de_Entrada"));
+    m.compra = c.cab("Tipo_de_Operacao") == QLatin1String("C");
+    m.tipo = tipo;
+    return m;
+}
+
+} // namespace
+
+bool moveEstoque(ContextoLancamento& c, DataSet& ei)
+{
+    if (c.cab("Tipo_de_Operacao") == QLatin1String("A")) return false;
+    if (ei.asString(QStringLiteral("Codigo_do_Item")).trimmed().isEmpty()) return false;
+    const QString tipo = ei.asString(QStringLiteral("Tipo_do_Item")).trimmed();
+    return !(tipo == QLatin1String("C") || tipo == QLatin1String("D") || tipo == QLatin1String("G")
+             || tipo == QLatin1String("H") || tipo == QLatin1String("I"));
+}
+
+void movimentaEstoque(ContextoLancamento& c, DataSet& ei, char movimento, const QString& empresa)
+{
+    const Movimento m = movimentoDaLinha(c, ei, movimento, empresa);
+    fichaEstoque(c, m);
+    saldoPecas(c, m);
+}
+
+namespace {
+
+// Client "0294": the goods of an entry note move from the buying company to
+// the stock place "0003".
+class PassoRequisicao : public PassoLancamento {
+public:
+    QString nome() const override { return QStringLiteral("requisicao"); }
+
+    void executa(ContextoLancamento& c) override
+    {
+        if (c.conferencia() || c.cliente() != QLatin1String("0294") || !c.parametroTrabalhoX) return;
+        if (!c.ligado("Utiliza_Transferencia")) return;
+        const QDate entrada = c.ec().asDate(QStringLiteral("Data_de_Entrada"));
+        const QDate transferencia = c.parametro ? QDate::fromString(c.parametro(QStringLiteral("Data_Transferencia")), Qt::ISODate)
+                                                : QDate();
+        if (transferencia.isValid() && entrada < transferencia) return;
+        if (c.cab("Tipo_de_Operacao") == QLatin1String("A")) return;
+
+        c.log.Texto().Atencao(QStringLiteral("Aguarde Gerando Requisição de Transferência"));
+        // A requisition that cannot be made is undone alone; the note stays posted.
+        try {
+            Transacao parcial(c.dm.conexao());
+            gera(c, entrada);
+            parcial.commit();
+        } catch (const std::exception& e) {
+            c.log.Texto().Erro(QStringLiteral("Requisição de Transferencia não foi criada !"));
+            c.log.Texto().Erro(QString::fromUtf8(e.what()));
+            c.log.Texto().Erro(QStringLiteral("Entre em contato com o suporte."));
+        }
+    }
+
+private:
+    static void gera(ContextoLancamento& c, const QDate& entrada)
+    {
+        const QString empresa = c.cab("Codigo_da_Empresa");
+        const QString numero = c.insereNovo(ttbEST_RQCABECA, QStringLiteral("Numero do Lancamento"), QStringLiteral("RQCabeca"),
+                                            [&](TClasseBase& o) {
+            set(o, "Codigo da Empresa", empresa);
+            set(o, "Nome Fantasia Empresa", c.cab("Nome_Fantasia_Empresa"));
+            set(o, "Tipo de Movimento", QStringLiteral("S"));
+            set(o, "Tipo de Operacao", QStringLiteral("T"));
+            set(o, "Codigo do Documento", QStringLiteral("NF-E"));
+            set(o, "Tipo do Documento", c.cab("Tipo_do_Documento"));
+            set(o, "Serie do Documento", c.cab("Serie_do_Documento"));
+            set(o, "Numero do Documento", c.cab("Numero_do_Documento"));
+            set(o, "Data de Ocorrencia", entrada);
+            set(o, "Requisitante", QStringLiteral("000012"));
+            set(o, "Descricao Requisitante", QStringLiteral("RM - NOTA ENTRADA"));
+            set(o, "Codigo", QStringLiteral("0003"));
+            set(o, "Nome Fantasia EmitDest", QStringLiteral("ESTOQUE PORAO"));
+            set(o, "Codigo_Usuario", QStringLiteral("9999"));
+            set(o, "Data_Inclusao", c.hoje);
+            set(o, "Hora_Inclusao", QTime::currentTime().toString(QStringLiteral("hh:mm")));
+            set(o, "Descricao do Movimento", QStringLiteral("SAIDA"));
+            set(o, "Descricao da Operacao", QStringLiteral("TRANSFERENCIA"));
+            set(o, "Sistema Gerador", QStringLiteral("IX"));
+            set(o, "Lancamento Gerador", c.cab("Numero_do_Lancamento"));
+        });
+        DataSet& ei = c.ei();
+        ReferenciasCarga& r = c.refs;
+        double totalValor = 0, totalQtd = 0;
+        int seq = 0;
+        for (ei.first(); !ei.eof(); ei.next()) {
+            if (!moveEstoque(c, ei)) continue;
+            ++seq;
+            const QString item = ei.asString(QStringLiteral("Codigo_do_Item")).trimmed();
+            const int linha = r.linhaItem(item);
+            auto it = criaModelo(QStringLiteral("TEST_RQITEM"));
+            const double qtd = ei.asFloat(QStringLiteral("Quantidade_Convertida"));
+            const double custo = ei.asFloat(QStringLiteral("Quantidade")) * ei.asFloat(QStringLiteral("Custo_Medio_Unitario"));
+            set(*it, "Numero do Lancamento", numero);
+            set(*it, "Sequencia do Lancamento", seq);
+            set(*it, "Codigo da Empresa", empresa);
+            set(*it, "Codigo do Item", item);
+            if (linha >= 0) {
+                set(*it, "Tipo do Item", r.valorItem(linha, QStringLiteral("Tipo_do_Item")));
+                set(*it, "Descricao do Item", r.valorItem(linha, QStringLiteral("Descricao_do_Item")));
+                set(*it, "Unidade Interna", r.valorItem(linha, QStringLiteral("Unidade_Interna")));
+            }
+            set(*it, "Quantidade", qtd);
+            set(*it, "Custo Total", custo);
+            set(*it, "Custo Unitario", qtd != 0 ? custo / qtd : 0.0);
+            set(*it, "Custo Total OM", 0.0);
+            if (!c.dao(ttbEST_RQITEM).Inserir(*it))
+                throw ErroLancamento(QStringLiteral("Requisição de Transferencia não foi criada !"));
+            movimentaEstoque(c, ei, 'S', empresa);
+            movimentaEstoque(c, ei, 'E', QStringLiteral("0003"));
+            c.log.Texto().Simples(QString::number(ei.asInteger(QStringLiteral("Sequencia_do_Lancamento"))).rightJustified(4, QLatin1Char('0'))
+                                  + QStringLiteral(" - Estoque atualizado para o Item ") + item);
+            totalValor += custo;
+            totalQtd += qtd;
+        }
+        const bool ok = c.grava(ttbEST_RQCABECA, {QStringLiteral("Numero do Lancamento")}, {numero}, [&](TClasseBase& o) {
+            set(o, "Valor Total", totalValor);
+            set(o, "Quantidade Total", totalQtd);
+        });
+        if (!ok) throw ErroLancamento(QStringLiteral("Requisição de Transferencia não foi criada !"));
+        c.log.Texto().Simples(QStringLiteral("Requisição de Transferência gerada com sucesso !"));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<PassoLancamento> passoRequisicao() { return std::make_unique<PassoRequisicao>(); }
+
+} // namespace nidral

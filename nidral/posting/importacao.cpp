@@ -1,0 +1,105 @@
+#include "importacao.h"
+
+#include "calculos_revisao.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "escolhas.h"
+#include "lancamento.h"
+#include "log.h"
+#include "nfe_leitor.h"
+#include "nucleo_nidral.h"
+#include "referencias.h"
+#include "transacao.h"
+
+#include <QSqlQuery>
+
+namespace nidral {
+
+QString lancamentoDaChave(NucleoNidral& nucleo, const QString& chave)
+{
+    if (chave.isEmpty()) return {};
+    for (const char* tabela : {"EST_NOTAEC", "EST_INEC"}) {
+        QSqlQuery q = executaSql(nucleo.referencias().conexao(),
+                                 QStringLiteral("SELECT \"Numero do Lancamento\" FROM %1 WHERE \"Chave_Acesso_NFe\" = ?")
+                                     .arg(QString::fromLatin1(tabela)),
+                                 {chave});
+        if (q.next()) return q.value(0).toString().trimmed();
+    }
+    return {};
+}
+
+QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma)
+{
+    DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
+    if (ec.isEmpty()) return {};
+    FbConexao& cx = nucleo.referencias().conexao();
+    const QString empresa = ec.asString(QStringLiteral("Codigo_da_Empresa")).trimmed();
+    EscolhasNota e = escolhasDaUltimaNota(cx, ec.asString(QStringLiteral("Codigo")), empresa);
+    if (e.vazia()) e = escolhasDoIni(cx, pastaPrograma, empresa);
+    if (e.vazia()) return {};
+    aplicaEscolhas(nucleo.nota(), e);
+    return e.origem;
+}
+
+ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
+                                     const QString& pastaPrograma)
+{
+    ResultadoImportacao r;
+    TLog& log = nucleo.log();
+    std::vector<nfe::Documento> docs;
+    try {
+        docs = nfe::leArquivo(arquivo);
+    } catch (const std::exception& e) {
+        r.motivo = QString::fromUtf8(e.what());
+        log.Texto().Erro(r.motivo);
+        return r;
+    }
+    if (docs.empty()) {
+        r.motivo = QStringLiteral("Arquivo sem documento");
+        log.Texto().Erro(r.motivo);
+        return r;
+    }
+    const QString anterior = lancamentoDaChave(nucleo, docs.front().chave());
+    if (!anterior.isEmpty()) {
+        r.situacao = ResultadoImportacao::Situacao::JaImportado;
+        r.numeroLancamento = anterior;
+        r.motivo = QStringLiteral("Documento já importado no lançamento ") + anterior;
+        log.Texto().Atencao(r.motivo);
+        return r;
+    }
+    nucleo.defineModo(ModoImportacao::NFe());
+    if (!nucleo.carrega(arquivo)) {
+        r.motivo = QStringLiteral("Arquivo não carregado");
+        return r;
+    }
+    DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
+    ec.edit();
+    ec.setValue(QStringLiteral("Codigo_da_Empresa"), empresa);
+    ec.post();
+    r.escolhas = preencheComoUltimaVez(nucleo, pastaPrograma);
+    if (!r.escolhas.isEmpty())
+        log.Texto().Simples(QStringLiteral("Escolhas preenchidas como no ") + r.escolhas);
+
+    const ResultadoValidacao v = ValidaNota(contextoValidacao(nucleo));
+    registraValidacao(log, v);
+    if (!v.podeImportar) {
+        r.situacao = ResultadoImportacao::Situacao::Recusado;
+        r.motivo = QStringLiteral("Nota não importada verificar");
+        for (const Achado& a : v.achados)
+            if (a.bloqueia) {
+                r.motivo = a.mensagem;
+                break;
+            }
+        return r;
+    }
+    auto c = contextoDoNucleo(nucleo);
+    c->documento = &docs.front();
+    LancamentoNota lancamento(*c);
+    const ResultadoLancamento l = lancamento.executa();
+    r.situacao = l.importado ? ResultadoImportacao::Situacao::Importado : ResultadoImportacao::Situacao::Falhou;
+    r.numeroLancamento = l.numeroLancamento;
+    r.motivo = l.erro;
+    return r;
+}
+
+} // namespace nidral

@@ -1,0 +1,297 @@
+#include "lancamento.h"
+
+#include "aplicacao.h"
+#include "daobde.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "geracodigo.h"
+#include "log.h"
+#include "mensagens.h"
+#include "modelo.h"
+#include "nucleo_nidral.h"
+#include "rateio.h"
+#include "calculos_revisao.h"
+#include "referencias.h"
+#include "transacao.h"
+
+namespace nidral {
+
+ErroLancamento::ErroLancamento(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+
+ContextoLancamento::ContextoLancamento(TDM_BDE& dm_, NotaTrabalho& nota_, ReferenciasCarga& refs_, TLog& log_)
+    : dm(dm_), nota(nota_), refs(refs_), log(log_)
+{
+}
+
+ContextoLancamento::~ContextoLancamento() = default;
+
+QString ContextoLancamento::cliente() const { return refs.codigoCliente(); }
+
+bool ContextoLancamento::ligado(const char* p) const
+{
+    return parametro && parametro(QString::fromLatin1(p)) == QLatin1String("S");
+}
+
+DataSet& ContextoLancamento::buffer(NotaTrabalho::Buffer b) { return nota.buffer(b); }
+DataSet& ContextoLancamento::ec() { return nota.buffer(NotaTrabalho::NotaEC); }
+DataSet& ContextoLancamento::ei() { return nota.buffer(NotaTrabalho::NotaEI); }
+QString ContextoLancamento::cab(const char* coluna) { return ec().asString(QString::fromLatin1(coluna)).trimmed(); }
+
+TDaoBDE& ContextoLancamento::dao(TTabelas t)
+{
+    auto& d = m_daos[t];
+    if (!d) {
+        d = std::make_unique<TDaoBDE>(dm, DiretorioDaTabela(t), t);
+        d->defineEsperaFalha(0);
+    }
+    return *d;
+}
+
+TCodLancto& ContextoLancamento::lancamentos()
+{
+    if (!m_lancamentos) m_lancamentos = std::make_unique<TCodLancto>(dm);
+    return *m_lancamentos;
+}
+
+TGeraCodigo& ContextoLancamento::codigos()
+{
+    if (!m_codigos) m_codigos = std::make_unique<TGeraCodigo>(dm);
+    return *m_codigos;
+}
+
+namespace {
+bool achou(const TClasseBase& obj, const QString& campo, const QVariant& valor)
+{
+    const QVariant v = obj.valor(NomeIdentificador(campo));
+    if (valor.typeId() == QMetaType::QString) return v.toString().trimmed() == valor.toString().trimmed() && !v.toString().isEmpty();
+    return v.isValid() && v.toString() == valor.toString();
+}
+} // namespace
+
+std::unique_ptr<TClasseBase> ContextoLancamento::busca(TTabelas t, const QStringList& campos, const QVariantList& valores)
+{
+    auto obj = dao(t).BuscaValor(campos, valores);
+    if (!obj || campos.isEmpty() || !achou(*obj, campos.first(), valores.value(0))) return nullptr;
+    return obj;
+}
+
+bool ContextoLancamento::grava(TTabelas t, const QStringList& chave, const QVariantList& valores,
+                               const std::function<void(TClasseBase&)>& preenche)
+{
+    auto obj = busca(t, chave, valores);
+    const bool existe = obj != nullptr;
+    if (!existe) {
+        obj = criaModelo(QLatin1Char('T') + IdentificadorTabela(t));
+        if (!obj) throw ErroLancamento(QStringLiteral("Tabela sem modelo: ") + IdentificadorTabela(t));
+        for (int i = 0; i < chave.size(); ++i) obj->setValor(NomeIdentificador(chave[i]), valores.value(i));
+    }
+    preenche(*obj);
+    return existe ? dao(t).Atualizar(*obj, chave, valores) : dao(t).Inserir(*obj);
+}
+
+QString ContextoLancamento::insereNovo(TTabelas t, const QString& coluna, const QString& rotina,
+                                       const std::function<void(TClasseBase&)>& preenche)
+{
+    for (int tentativa = 0; tentativa < 5; ++tentativa) {
+        const QString numero = lancamentos().Proximo_Codigo_Lanc(rotina);
+        if (numero.isEmpty())
+            throw ErroLancamento(QStringLiteral("Fim dos códigos disponíveis! (") + rotina + QLatin1Char(')'));
+        auto obj = criaModelo(QLatin1Char('T') + IdentificadorTabela(t));
+        preenche(*obj);
+        obj->setValor(NomeIdentificador(coluna), numero);
+        if (dao(t).Inserir(*obj)) return numero;
+        // Taken by another workstation since it was drawn: draw again.
+        if (!busca(t, {coluna}, {numero}))
+            throw ErroLancamento(QStringLiteral("Lançamento ") + numero + QStringLiteral(" não gravado na tabela ")
+                                 + IdentificadorTabela(t));
+    }
+    throw ErroLancamento(QStringLiteral("Não foi possível obter um número livre na tabela ") + IdentificadorTabela(t));
+}
+
+void ContextoLancamento::passo(const QString& nome, int item)
+{
+    if (sonda) sonda(nome, item);
+}
+
+void copiaDoBuffer(TClasseBase& destino, const DataSet& origem, const QStringList& so)
+{
+    for (int i = 0; i < destino.numeroCampos(); ++i) {
+        const QString& nome = destino.campo(i).nome;
+        if (!so.isEmpty() && !so.contains(nome, Qt::CaseInsensitive)) continue;
+        const int k = origem.fieldIndex(nome);
+        if (k < 0) continue;
+        const QVariant v = origem.value(k);
+        if (destino.campo(i).tipo == TipoCampoModelo::TDateTime && (v.isNull() || !v.toDate().isValid())) continue;
+        destino.setValor(i, v);
+    }
+}
+
+QString colunaFisica(TTabelas t, const QString& identificador)
+{
+    const InfoClasse* c = ClasseRegistro::instancia().find(QLatin1Char('T') + IdentificadorTabela(t));
+    if (c) {
+        const int i = c->indiceCampo(identificador);
+        if (i >= 0) return c->campos[i].atributo.Name;
+    }
+    return identificador;
+}
+
+// ---------------------------------------------------------------- driver
+
+namespace {
+
+// The rows of the working buffers as they were before the posting.
+class CopiaNota {
+public:
+    explicit CopiaNota(NotaTrabalho& nota) : m_nota(nota)
+    {
+        for (int b = NotaTrabalho::CidadesCadastrar; b <= NotaTrabalho::NotaEIA; ++b) {
+            DataSet& ds = nota.buffer(NotaTrabalho::Buffer(b));
+            Copia c;
+            c.cursor = ds.recNo();
+            for (int l = 0; l < ds.recordCount(); ++l) {
+                QVariantList linha;
+                for (int k = 0; k < ds.fieldCount(); ++k) linha << ds.valueAt(l, k);
+                c.linhas << linha;
+            }
+            m_copias.push_back(std::move(c));
+        }
+    }
+    void restaura()
+    {
+        for (int b = NotaTrabalho::CidadesCadastrar; b <= NotaTrabalho::NotaEIA; ++b) {
+            DataSet& ds = m_nota.buffer(NotaTrabalho::Buffer(b));
+            const Copia& c = m_copias[std::size_t(b - NotaTrabalho::CidadesCadastrar)];
+            if (ds.isEditing()) ds.cancel();
+            ds.disableControls();
+            ds.emptyDataSet();
+            for (const QVariantList& l : c.linhas) ds.appendRecord(l);
+            if (c.cursor > 0 && c.cursor <= ds.recordCount()) ds.setRecNo(c.cursor);
+            else ds.first();
+            ds.enableControls();
+        }
+    }
+
+private:
+    struct Copia {
+        QList<QVariantList> linhas;
+        int cursor = 0;
+    };
+    NotaTrabalho& m_nota;
+    std::vector<Copia> m_copias;
+};
+
+// Messages asked for inside the posting are not shown: they become log
+// lines once the posting is over.
+class MensagensNoLog {
+public:
+    explicit MensagensNoLog(TLog& log) : m_log(log), m_modo(TMensagens::modo())
+    {
+        if (m_modo == TMensagens::Modo::Janela) TMensagens::defineModo(TMensagens::Modo::Roteiro);
+        m_inicio = TMensagens::chamadas().size();
+    }
+    ~MensagensNoLog()
+    {
+        const auto& ch = TMensagens::chamadas();
+        for (qsizetype i = m_inicio; i < ch.size(); ++i) {
+            if (ch[i].tipo == MsErro) m_log.Texto().Erro(ch[i].texto);
+            else m_log.Texto().Atencao(ch[i].texto);
+        }
+        if (m_modo == TMensagens::Modo::Janela) {
+            TMensagens::limpaRoteiro();
+            TMensagens::defineModo(m_modo);
+        }
+    }
+
+private:
+    TLog& m_log;
+    TMensagens::Modo m_modo;
+    qsizetype m_inicio = 0;
+};
+
+void esvazia(DataSet& ds)
+{
+    if (ds.isEditing()) ds.cancel();
+    if (!ds.isEmpty()) ds.emptyDataSet();
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<PassoLancamento>> passosPadrao()
+{
+    std::vector<std::unique_ptr<PassoLancamento>> p;
+    p.push_back(passoCadastros());
+    p.push_back(passoNota());
+    p.push_back(passoOrdemCompra());
+    p.push_back(passoFornecedorProduto());
+    p.push_back(passoCotacao());
+    p.push_back(passoRequisicao());
+    return p;
+}
+
+LancamentoNota::LancamentoNota(ContextoLancamento& contexto) : c(contexto) {}
+LancamentoNota::~LancamentoNota() = default;
+
+ResultadoLancamento LancamentoNota::executa()
+{
+    ResultadoLancamento r;
+    const QString rotulo = c.modo.rotulo.isEmpty() ? QStringLiteral("NF-e") : c.modo.rotulo;
+    if (c.ec().isEmpty()) {
+        r.erro = QStringLiteral("Nenhum documento carregado");
+        c.log.Texto().Erro(r.erro);
+        return r;
+    }
+    c.log.Cabecalho(QStringLiteral("Importando dados ") + rotulo, false);
+    CopiaNota copia(c.nota);
+    c.nota.FImportando = true;
+    try {
+        MensagensNoLog mensagens(c.log);
+        Transacao tr(c.dm.conexao());
+        for (auto& p : passos) {
+            c.passo(p->nome());
+            p->executa(c);
+        }
+        r.numeroLancamento = c.cab("Numero_do_Lancamento");
+        tr.commit();
+        r.importado = true;
+    } catch (const std::exception& e) {
+        r.erro = QString::fromUtf8(e.what());
+    }
+    c.nota.FImportando = false;
+    c.nota.desligaConferencia();
+    if (!r.importado) {
+        copia.restaura();
+        c.log.Texto().Erro(QStringLiteral("Documento ") + rotulo + QStringLiteral(" não importado. Verificar!"));
+        if (!r.erro.isEmpty()) c.log.Texto().Erro(r.erro);
+        c.log.Salvar();
+        return r;
+    }
+    for (NotaTrabalho::Buffer b : {NotaTrabalho::NotaEI, NotaTrabalho::NotaECP, NotaTrabalho::NotaECV,
+                                   NotaTrabalho::NotaER, NotaTrabalho::NotaEIA, NotaTrabalho::NotaEC,
+                                   NotaTrabalho::CidadesCadastrar, NotaTrabalho::Estado, NotaTrabalho::Pais,
+                                   NotaTrabalho::Ncm, NotaTrabalho::Cest, NotaTrabalho::EmitenteCadastrar})
+        esvazia(c.buffer(b));
+    c.log.Linha();
+    c.log.Cabecalho(QStringLiteral("Lançamento ") + r.numeroLancamento + QStringLiteral(" - Documento ") + rotulo
+                        + QStringLiteral(" Importado"),
+                    false);
+    c.log.Salvar();
+    return r;
+}
+
+std::unique_ptr<ContextoLancamento> contextoDoNucleo(NucleoNidral& nucleo)
+{
+    auto c = std::make_unique<ContextoLancamento>(nucleo.referencias().dao(ReferenciasCarga::NotaEC).dm(),
+                                                  nucleo.nota(), nucleo.referencias(), nucleo.log());
+    c->modo = nucleo.modo();
+    if (c->modo.rotulo.isEmpty()) c->modo = ModoImportacao::NFe();
+    NucleoNidral* n = &nucleo;
+    c->parametro = [n](const QString& coluna) { return n->parametro(coluna); };
+    if (nucleo.recalculaItem) c->custoItem = nucleo.recalculaItem;
+    c->rateio = [n] {
+        rateiaItens(n->nota().buffer(NotaTrabalho::NotaEC), n->nota().buffer(NotaTrabalho::NotaEI), parametrosRateio(*n));
+    };
+    return c;
+}
+
+} // namespace nidral

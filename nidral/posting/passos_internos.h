@@ -1,0 +1,29 @@
+#pragma once
+
+// The pieces the note step calls for each item and for the payment.
+
+#include <QString>
+
+class DataSet;
+
+namespace nidral {
+
+class ContextoLancamento;
+
+// An item row that moves stock: the note's operation is not "A", it has an
+// item code and its kind is none of "C", "D", "G", "H", "I".
+bool moveEstoque(ContextoLancamento& c, DataSet& ei);
+// The month record and the piece balance of the current item row of the
+// note for a company; movimento 'E' adds, 'S' subtracts.
+void movimentaEstoque(ContextoLancamento& c, DataSet& ei, char movimento, const QString& empresa);
+
+// The cash/bank movement of the note's cash row (NotaECV).
+void movimentoCaixa(ContextoLancamento& c);
+// The payable titles of the note's installments (NotaECP).
+void titulosPagar(ContextoLancamento& c);
+
+// NCM and CEST complements, then the item data and barcodes, from the
+// document's items.
+void complementosItens(ContextoLancamento& c);
+
+} // namespace nidral
