@@ -10,6 +10,7 @@
 #include "frmimportadados.h"
 #include "mensagens.h"
 #include "sistema.h"
+#include "janelastotais.h"
 
 #include <QApplication>
 #include <QThread>
@@ -37,6 +38,7 @@ int ExecutaJanelas(TDM_Cupom& dm)
     progresso.show();
     progresso.Avanca(5);
     TfrmPrincipal principal(dm);
+    RegistraJanelasTotais();
     progresso.Avanca(15);
     progresso.Avanca(20);
     RestringeListaClientes(dm);
