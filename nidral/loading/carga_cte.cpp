@@ -34,6 +34,13 @@ const QString kChaveInvalida = QStringLiteral("Arquivo não carregado ! Chave de
 double f(double v) { return std::isfinite(v) ? v : 0.0; }
 QString n(const char* c) { return QString::fromLatin1(c); }
 
+// An absent date stays an empty column.
+void poeData(DataSet& ds, const char* campo, const QDate& d)
+{
+    if (d.isValid())
+        ds.setValue(n(campo), d);
+}
+
 // The columns an ICMS group gives the header and the freight item.
 struct IcmsCte {
     bool conhecido = false;      // one of the groups with a CST of its own
@@ -102,7 +109,7 @@ bool CarregadorCTe::carrega(const QString& arquivo)
     // Nothing half loaded stays for the review or the posting: a note
     // without its company, its item or its references would be posted as
     // if whole.
-    if (m_nota.buffer(NotaTrabalho::NotaEC).active()) {
+    if (m_recriou) {
         try {
             m_nota.recria();
         } catch (const std::exception& e) {
@@ -116,12 +123,14 @@ bool CarregadorCTe::carrega(const QString& arquivo)
 void CarregadorCTe::carregaOuFalha(const QString& arquivo)
 {
     m_nomeArquivo.clear();
+    m_recriou = false;
     const QFileInfo info(arquivo);
     if (info.suffix().toUpper() != QLatin1String("XML"))
-        throw ErroCarga(kInvalido);
+        throw ErroCarga(kInvalido);   // the note in review stays as it is
 
     m_log.Clear();
     m_log.Cabecalho(QStringLiteral("Carregando arquivo CT-e !"), false);
+    m_recriou = true;
     m_nota.recria();
 
     QFile arq(arquivo);
@@ -194,8 +203,8 @@ void CarregadorCTe::cabecalho(const cte::Documento& d)
     ec.setValue(n("Serie_do_Documento"), QString::number(d.ide.serie));
     ec.setValue(n("CFO"), QString());
     // The entry date of a CT-e is its emission date.
-    ec.setValue(n("Data_de_Emissao"), d.ide.dEmi);
-    ec.setValue(n("Data_de_Entrada"), d.ide.dEmi);
+    poeData(ec, "Data_de_Emissao", d.ide.dEmi);
+    poeData(ec, "Data_de_Entrada", d.ide.dEmi);
     static const char* const tipos[] = {"NORMAL", "COMPLEMENTO", "ANULACAO", "SUBSTITUTO"};
     if (d.ide.tpCTe >= 0 && d.ide.tpCTe <= 3) {
         ec.setValue(n("Tipo_de_NF"), QString::number(d.ide.tpCTe));
@@ -316,7 +325,7 @@ void CarregadorCTe::referencias(const cte::Documento& d)
         if (!achado)
             return;
         auto v = [&](const char* c) { return achado->valor(n(c)); };
-        er.setValue(n("Data_Documento"), v(venda ? "Data_de_Saida" : "Data_de_Entrada"));
+        poeData(er, "Data_Documento", v(venda ? "Data_de_Saida" : "Data_de_Entrada").toDate());
         er.setValue(n("CNPJ_CPF"), v("CGC"));
         if (venda)
             er.setValue(n("IE"), v("IE"));
@@ -333,8 +342,8 @@ void CarregadorCTe::referencias(const cte::Documento& d)
             m_log.Texto().Atencao(QStringLiteral("Chave referenciada inválida: ") + k.left(60));
         } else if (!k.isEmpty()) {
             er.setValue(n("Modelo_Documento"), k.mid(20, 2));
-            er.setValue(n("Data_Documento"), r.dPrev);
-            er.setValue(n("Data_Entrega_Prevista"), r.dPrev);
+            poeData(er, "Data_Documento", r.dPrev);
+            poeData(er, "Data_Entrega_Prevista", r.dPrev);
             er.setValue(n("Numero_Documento"), k.mid(25, 9));
             er.setValue(n("Serie_Documento"), k.mid(22, 3));
             auto uf = m_refs.busca(ReferenciasCarga::Estados, {n("Codigo_UF")}, {k.left(2).toInt()}, n("UF"));
@@ -361,8 +370,8 @@ void CarregadorCTe::referencias(const cte::Documento& d)
         const QString mod = p.mod.trimmed();
         er.setValue(n("Modelo_Documento"), mod == QLatin1String("4") ? QStringLiteral("04")
                                            : mod == QLatin1String("1") ? QStringLiteral("01") : mod);
-        er.setValue(n("Data_Documento"), p.dPrev);
-        er.setValue(n("Data_Entrega_Prevista"), p.dPrev);
+        poeData(er, "Data_Documento", p.dPrev);
+        poeData(er, "Data_Entrega_Prevista", p.dPrev);
         er.setValue(n("Numero_Documento"), p.nDoc);
         er.setValue(n("Serie_Documento"), p.serie);
         if (!remetente.isEmpty()) {

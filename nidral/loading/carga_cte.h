@@ -67,6 +67,7 @@ private:
     QString m_empresa;
     QString m_cgcEmpresa;
     bool m_cidadeEncontrada = false;
+    bool m_recriou = false;   // the note was recreated: a failure empties it
 };
 
 } // namespace nidral
