@@ -1,7 +1,9 @@
 #include "cli_carregar.h"
 
 #include "aplicacao.h"
+#include "carga_cte.h"
 #include "carga_nfe.h"
+#include "cte_leitor.h"
 #include "dataset.h"
 #include "dm_bde.h"
 #include "log.h"
@@ -10,6 +12,7 @@
 #include "variante.h"
 
 #include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,7 +57,7 @@ bool pedeCarregar(const QStringList& argumentos) { return argumentos.contains(QS
 int executaCarregar(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
 {
     QStringList resto;
-    QString arquivo, empresa;
+    QString arquivo, empresa, natureza;
     bool json = false;
     for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
@@ -62,13 +65,15 @@ int executaCarregar(const QStringList& argumentos, QTextStream& saida, QTextStre
             arquivo = argumentos[++i];
         else if (a == QLatin1String("--empresa") && i + 1 < argumentos.size())
             empresa = argumentos[++i];
+        else if (a == QLatin1String("--natureza") && i + 1 < argumentos.size())
+            natureza = argumentos[++i];
         else if (a == QLatin1String("--json"))
             json = true;
         else
             resto << a;
     }
     if (arquivo.isEmpty()) {
-        erros << "uso: nidral [<retaguarda>] --carregar <arquivo> [--empresa <código>] [--json]\n";
+        erros << "uso: nidral [<retaguarda>] --carregar <arquivo> [--empresa <código>] [--natureza <código>] [--json]\n";
         return 2;
     }
     defineVarianteProcesso(Variante::Nidral);
@@ -96,8 +101,24 @@ int executaCarregar(const QStringList& argumentos, QTextStream& saida, QTextStre
     try {
         ReferenciasCarga refs(dm);
         NotaTrabalho nota(dm);
-        CarregadorNFe carregador(nota, refs, log);
-        ok = carregador.carrega(arquivo, ModoImportacao::NFe(), empresa);
+        // The file's root element tells a CT-e from an NF-e.
+        QFile f(arquivo);
+        const bool cte = f.open(QIODevice::ReadOnly) && cte::ehCte(f.readAll());
+        f.close();
+        if (cte) {
+            // The company and the freight nature the screen asks for.
+            CarregadorCTe carregador(nota, refs, log);
+            carregador.escolheEmpresa = [&]() -> std::optional<QString> {
+                return empresa.isEmpty() ? std::nullopt : std::optional<QString>(empresa);
+            };
+            carregador.escolheNaturezaFrete = [&]() -> std::optional<QString> {
+                return natureza.isEmpty() ? std::nullopt : std::optional<QString>(natureza);
+            };
+            ok = carregador.carrega(arquivo);
+        } else {
+            CarregadorNFe carregador(nota, refs, log);
+            ok = carregador.carrega(arquivo, ModoImportacao::NFe(), empresa);
+        }
         for (const QString& l : log.LtLog())
             (json ? erros : saida) << l << '\n';
         if (json) {

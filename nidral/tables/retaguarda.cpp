@@ -191,7 +191,11 @@ void preencheDemo(TDM_BDE& dm)
                           Forn{"5001", "FULANO & DE TAL", "FULANO & DE TAL LTDA", "90.954.334/0001-97", "345622140115",
                                "RUA DA MOOCA, 1000", "MOOCA", "03.210-001", "SAO PAULO", "SP"},
                           Forn{"5002", "CUNHADO DIESEL", "CUNHADO DIESEL LTDA", "26.972.743/0001-17", "9074094659",
-                               "RODOVIA BR 158, KM 1", "JARDIM AEROPORTO", "87.308-434", "CAMPO MOURAO", "PR"}})
+                               "RODOVIA BR 158, KM 1", "JARDIM AEROPORTO", "87.308-434", "CAMPO MOURAO", "PR"},
+                          // The carrier of the sample CT-e (its state and city are left for the
+                          // posting to register), coded apart so the next supplier code stays 5003.
+                          Forn{"5900", "FANTASMA TRANSPORTES", "FANTASMA TRANSPORTES LTDA", "92.382.301/8413-12", "232412442",
+                               "RUA TESTE FANTASMA, 0099", "FANTASMA", "88.240-000", "SAO JOAO BATISTA", "SC"}})
         s.insere(ttbCAD_DESTINAT, M{{"Codigo", f.cod}, {"Tipo", "F"}, {"Nome_Fantasia_EmitDest", f.fant},
                                     {"Razao_Social", f.razao}, {"Endereco", f.end}, {"Bairro", f.bairro}, {"CEP", f.cep},
                                     {"Cidade", f.cidade}, {"UF", f.uf}, {"CGC", f.cnpj}, {"IE", f.ie}, {"Tipo_Pessoa", "JURIDICA"},
@@ -281,6 +285,13 @@ void preencheDemo(TDM_BDE& dm)
                                        {"Descricao_do_Item", i.desc}, {"Unidade_Fiscal", i.un}, {"Preco_Unitario", i.preco},
                                        {"Data_Ultimo_Reajuste", hoje.addMonths(-1)}, {"Em_Promocao", "N"}, {"Valor_Base", i.preco}});
     }
+    // The carrier's freight reaches the freight item through its supplier
+    // link, keyed by the carrier's CNPJ as its CT-e writes it.
+    s.insere(ttbEST_FORNPROD, M{{"Codigo", "5900"}, {"Codigo_Fornecedor", "92382301841312"}, {"Codigo_do_Item", "0000000005"},
+                                {"Descricao_do_Item", "FRETE"}, {"Unidade_Entrada", "UN"}, {"Tributacao_de_IPI", "N"},
+                                {"Tributacao_de_ICMS", "D"}, {"Aliquota_de_ICMS", 12.0}, {"Fator_de_Conversao", 1.0},
+                                {"CFO", "2353"}, {"Tipo_Tributacao", "000"}, {"IPI_CST", "49"}, {"PIS_CST", "50"},
+                                {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
     s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0001"}, {"Descricao_da_Tabela", "TABELA VAREJO"}, {"Ativa", "S"}});
     s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0002"}, {"Descricao_da_Tabela", "TABELA ATACADO"}, {"Ativa", "S"}});
 

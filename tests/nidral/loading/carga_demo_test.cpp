@@ -209,3 +209,63 @@ TEST(CargaDemo, LinhaDeComandoImprimeANotaEmJson)
     // The message log goes to the error output in this mode.
     EXPECT_TRUE(QString::fromUtf8(erros).contains(QStringLiteral("Arquivo carregado !"))) << erros.toStdString();
 }
+
+// The unattended load of a CT-e: the root element makes it one; the company
+// comes from --empresa, the demo knows the carrier and its freight link, and
+// without a company the load is refused.
+TEST(CargaDemo, LinhaDeComandoCarregaCte)
+{
+    QTemporaryDir d;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NIDRAL_HOME"), d.path());
+    env.insert(QStringLiteral("QUOR_RETAGUARDA_SENHA"), QStringLiteral("masterkey"));
+    const QString raiz = d.filePath(QStringLiteral("retaguarda"));
+    QProcess cria;
+    cria.setProcessEnvironment(env);
+    cria.start(QStringLiteral(NIDRAL_EXECUTAVEL), {QStringLiteral("--criar-retaguarda"), raiz, QStringLiteral("--demo")});
+    ASSERT_TRUE(cria.waitForFinished(120000));
+    ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
+
+    const QString conhecimento = d.filePath(QStringLiteral("frete.xml"));
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(qgetenv("QUOR_FIXTURES"))
+                                + QStringLiteral("/Engenere__BrazilFiscalReport__dacte_test_1.xml"),
+                            conhecimento));
+    auto carrega = [&](const QStringList& extra, QByteArray* erros) {
+        QProcess carga;
+        carga.setProcessEnvironment(env);
+        carga.start(QStringLiteral(NIDRAL_EXECUTAVEL),
+                    QStringList{raiz, QStringLiteral("--carregar"), conhecimento, QStringLiteral("--json")} + extra);
+        EXPECT_TRUE(carga.waitForFinished(120000));
+        *erros = carga.readAllStandardError();
+        QJsonParseError e{};
+        const QJsonDocument doc = QJsonDocument::fromJson(carga.readAllStandardOutput(), &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
+        return std::make_pair(carga.exitCode(), doc.object());
+    };
+
+    QByteArray erros;
+    const auto [falha, vazio] = carrega({}, &erros);
+    EXPECT_EQ(falha, 1);
+    EXPECT_TRUE(QString::fromUtf8(erros).contains(QStringLiteral("Informe a Empresa ao carregar CTE !"))) << erros.toStdString();
+    EXPECT_TRUE(vazio.value(QStringLiteral("cabecalho")).isNull());
+
+    const auto [codigo, o] = carrega({QStringLiteral("--empresa"), QStringLiteral("0001"), QStringLiteral("--natureza"),
+                                      QStringLiteral("2")},
+                                     &erros);
+    ASSERT_EQ(codigo, 0) << erros.toStdString();
+    EXPECT_TRUE(o.value(QStringLiteral("carregada")).toBool());
+    const QJsonObject cab = o.value(QStringLiteral("cabecalho")).toObject();
+    EXPECT_EQ(cab.value(QStringLiteral("Codigo")).toString(), QStringLiteral("5900"));
+    EXPECT_EQ(cab.value(QStringLiteral("Tipo_do_Documento")).toString(), QStringLiteral("CT-E"));
+    EXPECT_EQ(cab.value(QStringLiteral("Tipo_de_Operacao")).toString(), QStringLiteral("O"));
+    EXPECT_EQ(cab.value(QStringLiteral("CFO")).toString(), QStringLiteral("2353"));
+    EXPECT_EQ(cab.value(QStringLiteral("Natureza_do_Frete")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(cab.value(QStringLiteral("Codigo_da_Empresa")).toString(), QStringLiteral("0001"));
+    EXPECT_NEAR(cab.value(QStringLiteral("Valor_Nota_Fiscal")).toDouble(), 221.19, 0.005);
+    const QJsonArray itens = o.value(QStringLiteral("itens")).toArray();
+    ASSERT_EQ(itens.size(), 1);
+    EXPECT_EQ(itens.at(0).toObject().value(QStringLiteral("Codigo_do_Item")).toString(), QStringLiteral("0000000005"));
+    EXPECT_EQ(o.value(QStringLiteral("referenciados")).toArray().size(), 1);
+    EXPECT_TRUE(o.value(QStringLiteral("parcelas")).toArray().isEmpty());
+    EXPECT_TRUE(o.value(QStringLiteral("cadastros_pendentes")).toObject().value(QStringLiteral("emitente")).toArray().isEmpty());
+}
