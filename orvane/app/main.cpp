@@ -1,5 +1,6 @@
 #include "aplicacao.h"
 #include "aplicacaojanela.h"
+#include "cli_envio.h"
 #include "cli_importacao.h"
 #include "dm_cupom.h"
 #include "encerramento.h"
@@ -75,6 +76,10 @@ int main(int argc, char** argv)
     if (importacao::pedidoImportacaoTerminal(argc, argv)) {
         encerraModoPorSinal("Orvane interrompido");
         return importacao::executaImportacaoTerminal(argc, argv);
+    }
+    if (envio::pedidoEnvioTerminal(argc, argv)) {
+        encerraModoPorSinal("Orvane interrompido");
+        return envio::executaEnvioTerminal(argc, argv);
     }
 
     AplicacaoQuor app(argc, argv);
