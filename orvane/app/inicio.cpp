@@ -10,6 +10,7 @@
 #include "frmimportadados.h"
 #include "mensagens.h"
 #include "sistema.h"
+#include "janelasitem.h"
 #include "janelastotais.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int ExecutaJanelas(TDM_Cupom& dm)
     progresso.show();
     progresso.Avanca(5);
     TfrmPrincipal principal(dm);
+    RegistraJanelasItem();
     RegistraJanelasTotais();
     progresso.Avanca(15);
     progresso.Avanca(20);
