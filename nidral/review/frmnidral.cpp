@@ -157,6 +157,17 @@ TfrmNidral::TfrmNidral(TDM_BDE& dm, bool localPadrao, QWidget* parent)
             m_abasInf->setEnabled(true);
     };
     m_nucleo->mostraAbasItem = [this](bool mostra) { MostraAbasItem(mostra); };
+    // The two questions of a CT-e load, asked with the standard lookup: the
+    // freight nature and the company that books it (nothing when cancelled).
+    auto escolhaCodigo = [this](TTipoInformacao tipo, const char* campo) {
+        return [this, tipo, campo]() -> std::optional<QString> {
+            std::optional<QString> escolhido;
+            busca(tipo, [&escolhido, campo](const LinhaEscolhida& r) { escolhido = r.value(n(campo)).toString().trimmed(); });
+            return escolhido;
+        };
+    };
+    m_nucleo->escolheNaturezaFrete = escolhaCodigo(tpiNatFrete, "Codigo");
+    m_nucleo->escolheEmpresaCte = escolhaCodigo(tpiEmpresas, "Codigo_da_Empresa");
     m_nucleo->empresaAlterada = [this] {
         m_regime->setText(m_nucleo->regimeTributario());
         atualizaResumo();
@@ -277,6 +288,10 @@ void TfrmNidral::montaComandos()
         carregaXML();
     });
     liga(Comando::CarregaXML, [this] { carregaXML(); });
+    liga(Comando::CarregaCTe, [this] {
+        m_nucleo->defineModo(ModoImportacao::CTe());
+        carregaXML();
+    });
     liga(Comando::Atualizar, [this] {
         m_nucleo->atualiza();
         preencheCaixas();
@@ -287,7 +302,7 @@ void TfrmNidral::montaComandos()
     liga(Comando::DesmarcarTodos, [this] { marcaTodos(false); });
     liga(Comando::Diferencas, [this] { mostraDiferencas(); });
     // Built with the review and the posting: shown, not yet available.
-    for (Comando c : {Comando::CarregaCTe, Comando::Importar, Comando::AlterarCFO}) {
+    for (Comando c : {Comando::Importar, Comando::AlterarCFO}) {
         comando(c)->setEnabled(false);
         comando(c)->setToolTip(comando(c)->text() + QStringLiteral(" (ainda não disponível)"));
     }
@@ -997,6 +1012,7 @@ void TfrmNidral::atualizaComandos()
     const EstadoComandos e = estadoComandos(m_nucleo->situacao());
     comando(Comando::CarregaNFe)->setEnabled(e.carregar);
     comando(Comando::CarregaConferencia)->setEnabled(e.carregar);
+    comando(Comando::CarregaCTe)->setEnabled(e.carregar);
     comando(Comando::CarregaXML)->setEnabled(e.carregar);
     comando(Comando::Atualizar)->setEnabled(e.atualizar);
     comando(Comando::BuscaProduto)->setEnabled(e.comandosItens);

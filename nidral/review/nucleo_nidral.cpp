@@ -2,7 +2,9 @@
 
 #include "aplicacao.h"
 #include "calculos_revisao.h"
+#include "carga_cte.h"
 #include "carga_nfe.h"
+#include "cte_leitor.h"
 #include "controller.h"
 #include "cursorespera.h"
 #include "daobde.h"
@@ -281,9 +283,12 @@ bool NucleoNidral::carrega(const QString& arquivo)
         m_log.Texto().Erro(QStringLiteral("Arquivos não carregados"));
         return false;
     }
-    if (m_modo.cte) {
-        m_log.Texto().Erro(QStringLiteral("A carga de CT-e ainda não está disponível"));
-        return false;
+    // A file whose root element is a CT-e is loaded as one whichever load
+    // button chose it (never in conference mode, which books NF-e only).
+    if (!m_modo.cte && !m_modo.conferencia) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly) && cte::ehCte(f.readAll()))
+            m_modo = ModoImportacao::CTe();
     }
     preparaPastaTrabalho();
     if (ocupado)
@@ -302,10 +307,28 @@ bool NucleoNidral::carrega(const QString& arquivo)
     m_arquivo.clear();
     if (mostraAbasItem)
         mostraAbasItem(false);
+    if (m_modo.cte)
+        return carregaCte(arquivo);
     CarregadorNFe carregador(*m_nota, *m_refs, m_log);
     carregador.anexaReacoes = [this](NotaTrabalho&) { anexaReacoes(); };
     const bool ok = carregador.carrega(arquivo, m_modo);
     m_arquivo = carregador.nomeArquivo();
+    return ok;
+}
+
+bool NucleoNidral::carregaCte(const QString& arquivo)
+{
+    CarregadorCTe carregador(*m_nota, *m_refs, m_log);
+    carregador.anexaReacoes = [this](NotaTrabalho&) { anexaReacoes(); };
+    carregador.escolheNaturezaFrete = [this] { return escolheNaturezaFrete ? escolheNaturezaFrete() : std::nullopt; };
+    carregador.escolheEmpresa = [this] { return escolheEmpresaCte ? escolheEmpresaCte() : std::nullopt; };
+    const bool ok = carregador.carrega(arquivo);
+    m_ufInicioCte = carregador.ufInicio();
+    m_ufFimCte = carregador.ufFim();
+    m_arquivo = carregador.nomeArquivo();
+    // The company chosen for the CT-e, as a change of company would.
+    if (ok)
+        alteraEmpresa();
     return ok;
 }
 
@@ -619,6 +642,8 @@ ContextoConsulta NucleoNidral::contextoConsulta() const
 {
     ContextoConsulta c;
     c.cte = m_modo.cte;
+    c.ufInicioCte = m_ufInicioCte;
+    c.ufFimCte = m_ufFimCte;
     if (!m_nota)
         return c;
     DataSet& ec = m_nota->buffer(NotaTrabalho::NotaEC);

@@ -114,6 +114,11 @@ public:
     std::function<void(bool)> seguraReacoesPreco;
     // Further reactions of the review, attached at the end of each load.
     std::function<void(NotaTrabalho&)> reacoesRevisao;
+    // The lookups a CT-e load asks (freight nature, booking company): the
+    // chosen code, nothing when cancelled. Without them the nature is "3"
+    // and the load is refused for want of a company.
+    std::function<std::optional<QString>()> escolheNaturezaFrete;
+    std::function<std::optional<QString>()> escolheEmpresaCte;
     // Line of the support contact after a failed start ("" = no telephone).
     QString telefoneSuporte;
 
@@ -123,6 +128,7 @@ private:
     void carregaOrdensAbertas(const QString& empresa);
     void recalculaItens(const QString& tipoEmpresa);
     void atualizaVencimentos();
+    bool carregaCte(const QString& arquivo);
     void anexaReacoes();
     void progride(int valor, int maximo);
 
@@ -135,6 +141,8 @@ private:
     std::unique_ptr<TClasseBase> FP_Entra;
     ModoImportacao m_modo{false, QString(), false};
     QString m_arquivo;
+    // Start and end states of the last CT-e loaded (the entry-CFOP lookup).
+    QString m_ufInicioCte, m_ufFimCte;
     bool FAtivou = false;
     bool FErrO = false;
     QString FRegimeTributario;

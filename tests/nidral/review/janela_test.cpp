@@ -306,3 +306,70 @@ TEST(TelaNidral, ValidacaoMarcaEMostraAAba)
         emFrente << abas->tabText(abas->currentIndex());
     EXPECT_TRUE(emFrente.contains(aba)) << aba.toStdString() << " / " << emFrente.join(QLatin1Char('|')).toStdString();
 }
+
+// "Carrega XML CT-e": the open dialog titled for the CT-e, then the freight
+// nature and the company asked with the standard lookup. Without a company
+// the load is refused and nothing stays; with one the note is shown, booked
+// by that company, with the demo's carrier and freight item.
+TEST(TelaNidral, CarregaCteComNaturezaEEmpresa)
+{
+    Janela t;
+    ASSERT_TRUE(t.janela.comando(Comando::CarregaCTe)->isEnabled());
+    const QString arquivo = t.r.copia(QStringLiteral("Engenere__BrazilFiscalReport__dacte_test_1.xml"), QStringLiteral("frete.xml"));
+    // Answers the next lookup of a kind (the open dialog closes first).
+    std::function<void(TTipoInformacao, std::function<void(TfrmConsultaPadrao*)>, int)> naConsulta;
+    naConsulta = [&naConsulta](TTipoInformacao tipo, std::function<void(TfrmConsultaPadrao*)> acao, int tentativas) {
+        QTimer::singleShot(10, [=, &naConsulta] {
+            auto* d = qobject_cast<TfrmConsultaPadrao*>(QApplication::activeModalWidget());
+            if (d && d->isVisible() && d->consulta().tipo() == tipo)
+                acao(d);
+            else if (tentativas > 0)
+                naConsulta(tipo, acao, tentativas - 1);
+            else
+                ADD_FAILURE() << "consulta não apareceu: " << int(tipo);
+        });
+    };
+    auto carrega = [&](bool escolheEmpresa) {
+        QString titulo;
+        quandoModal([&](QWidget* m) {
+            auto* d = qobject_cast<QFileDialog*>(m);
+            ASSERT_NE(d, nullptr);
+            titulo = d->windowTitle();
+            naConsulta(tpiNatFrete, [&](TfrmConsultaPadrao* c) {
+                naConsulta(tpiEmpresas, [&](TfrmConsultaPadrao* e) {
+                    if (escolheEmpresa)
+                        QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("btnSelecionar")), Qt::LeftButton);
+                    else
+                        QTest::keyClick(e, Qt::Key_Escape);
+                }, 300);
+                QTest::keyClick(c, Qt::Key_Escape);   // no nature: "3"
+            }, 300);
+            d->selectFile(arquivo);
+            static_cast<QDialog*>(d)->accept();
+        });
+        t.janela.comando(Comando::CarregaCTe)->trigger();
+        return titulo;
+    };
+
+    EXPECT_EQ(carrega(false), QStringLiteral("Selecione o XML CT-e"));
+    EXPECT_TRUE(t.logTem(QStringLiteral("Informe a Empresa ao carregar CTE ! "))) << t.textoLog();
+    EXPECT_TRUE(t.ec().isEmpty());
+    EXPECT_EQ(t.janela.gradeItens()->model()->rowCount(), 0);
+    EXPECT_TRUE(t.janela.centralWidget()->isEnabled());
+
+    carrega(true);
+    ASSERT_TRUE(t.logTem(QStringLiteral("Arquivo carregado !"))) << t.textoLog();
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Tipo_do_Documento")), QStringLiteral("CT-E"));
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Codigo")), QStringLiteral("5900"));
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Natureza_do_Frete")), QStringLiteral("3"));
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Codigo_da_Empresa")), QStringLiteral("0001"));
+    EXPECT_EQ(t.ec().asString(QStringLiteral("CFO")), QStringLiteral("2353"));
+    EXPECT_EQ(t.janela.caixaEmpresa()->currentData().toString(), QStringLiteral("0001"));
+    EXPECT_EQ(t.janela.caixaOperacao()->currentData().toString(), QStringLiteral("O"));
+    EXPECT_EQ(t.janela.rotuloRegime()->text(), QStringLiteral("DEBITO/CREDITO"));   // the company's reaction ran
+    EXPECT_TRUE(t.janela.abasItem()->isVisibleTo(&t.janela));
+    EXPECT_EQ(t.janela.gradeItens()->model()->rowCount(), 1);
+    EXPECT_EQ(t.ei().asString(QStringLiteral("Codigo_do_Item")), QStringLiteral("0000000005"));
+    EXPECT_EQ(t.janela.rotuloArquivo()->text(), QStringLiteral("frete.xml"));
+    EXPECT_TRUE(t.janela.centralWidget()->isEnabled());
+}
