@@ -165,5 +165,28 @@ int main(int argc, char** argv)
     janela.validaNota();
     janela.abasSuperiores()->setCurrentIndex(0);
     salva(&janela, destino, QStringLiteral("nidral_verificacao_sem_empresa"));
+
+    // A CT-e: the open dialog for it, then the note booked by company 0001
+    // (the two lookups answered here), its header and its transported NF-e.
+    {
+        janela.nucleo().defineModo(ModoImportacao::CTe());
+        auto abrir = janela.criaDialogoAbrir();
+        abrir->setDirectory(amostras);
+        salva(abrir.get(), destino, QStringLiteral("nidral_abrir_xml_cte"));
+        janela.nucleo().escolheNaturezaFrete = [] { return std::optional<QString>(QStringLiteral("2")); };
+        janela.nucleo().escolheEmpresaCte = [] { return std::optional<QString>(QStringLiteral("0001")); };
+        const QString cte = QDir(amostras).filePath(QStringLiteral("Engenere__BrazilFiscalReport__dacte_test_1.xml"));
+        if (!janela.carregaArquivo(cte)) {
+            saida << "CT-e não carregado: " << cte << Qt::endl;
+            return 1;
+        }
+        janela.abasSuperiores()->setCurrentIndex(0);
+        salva(&janela, destino, QStringLiteral("nidral_cte_carregado"));
+        for (int i = 1; i < inf->count(); ++i)
+            if (inf->isTabVisible(i) && inf->tabText(i).contains(QStringLiteral("Referenciados"))) {
+                inf->setCurrentIndex(i);
+                salva(&janela, destino, QStringLiteral("nidral_cte_referenciados"));
+            }
+    }
     return 0;
 }
