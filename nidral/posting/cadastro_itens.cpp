@@ -214,6 +214,17 @@ void complementosItens(ContextoLancamento& c)
     if (atual > 0) ei.setRecNo(atual);
 }
 
+// The purchase that decides a (item, supplier) history record: a later
+// entry, or on the same day a document number not smaller; the note's own
+// record is always rewritten.
+bool cotacaoSubstitui(const TClasseBase& guardada, const QString& lancamento, const QDate& entrada, const QString& documento)
+{
+    if (txt(guardada, "Numero do Lancamento") == lancamento) return true;
+    const QDate compra = guardada.valor(QStringLiteral("Data_de_Compra")).toDate();
+    if (!compra.isValid() || entrada > compra) return true;
+    return entrada == compra && documento >= txt(guardada, "Numero do Documento");
+}
+
 namespace {
 
 class PassoFornecedorProduto : public PassoLancamento {
@@ -248,17 +259,6 @@ public:
         }
     }
 };
-
-// The purchase that decides a (item, supplier) history record: a later
-// entry, or on the same day a document number not smaller; the note's own
-// record is always rewritten.
-bool cotacaoSubstitui(const TClasseBase& guardada, const QString& lancamento, const QDate& entrada, const QString& documento)
-{
-    if (txt(guardada, "Numero do Lancamento") == lancamento) return true;
-    const QDate compra = guardada.valor(QStringLiteral("Data_de_Compra")).toDate();
-    if (!compra.isValid() || entrada > compra) return true;
-    return entrada == compra && documento >= txt(guardada, "Numero do Documento");
-}
 
 class PassoCotacao : public PassoLancamento {
 public:

@@ -116,7 +116,9 @@ EscolhasNota escolhasDoIni(FbConexao& cx, const QString& pastaPrograma, const QS
 
 namespace {
 
-int preenche(DataSet& ds, const QMap<QString, QString>& valores, bool stZero)
+// The header keeps what the note has (the ST kind: unless "0"); the payment
+// rows take the choices over the defaults the company change put there.
+int preenche(DataSet& ds, const QMap<QString, QString>& valores, bool cabecalho)
 {
     int n = 0;
     if (ds.isEmpty() || valores.isEmpty()) return 0;
@@ -125,8 +127,8 @@ int preenche(DataSet& ds, const QMap<QString, QString>& valores, bool stZero)
         for (auto it = valores.begin(); it != valores.end(); ++it) {
             if (!ds.hasField(it.key())) continue;
             const QString agora = ds.asString(it.key()).trimmed();
-            const bool livre = agora.isEmpty()
-                || (stZero && it.key() == QLatin1String("Recolhimento_Substituicao") && agora == QLatin1String("0"));
+            const bool livre = !cabecalho || agora.isEmpty()
+                || (it.key() == QLatin1String("Recolhimento_Substituicao") && agora == QLatin1String("0"));
             if (!livre) continue;
             if (!ds.isEditing()) ds.edit();
             ds.setValue(it.key(), it.value());

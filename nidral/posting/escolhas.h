@@ -32,8 +32,9 @@ EscolhasNota escolhasDaUltimaNota(FbConexao& conexao, const QString& emitente, c
 // from the back office's registers. Empty when the section is missing.
 EscolhasNota escolhasDoIni(FbConexao& conexao, const QString& pastaPrograma, const QString& empresa);
 
-// Fills the working note with the choices: a column is set only where the
-// note has no value of its own (for the ST kind: none or "0").
+// Fills the working note with the choices: the installments and the cash
+// row take them all; a header column is set only where the note has no
+// value of its own (for the ST kind: none or "0").
 // Returns how many values were set.
 int aplicaEscolhas(NotaTrabalho& nota, const EscolhasNota& e);
 

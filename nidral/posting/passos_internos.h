@@ -5,6 +5,8 @@
 #include <QString>
 
 class DataSet;
+class QDate;
+class TClasseBase;
 
 namespace nidral {
 
@@ -25,5 +27,10 @@ void titulosPagar(ContextoLancamento& c);
 // NCM and CEST complements, then the item data and barcodes, from the
 // document's items.
 void complementosItens(ContextoLancamento& c);
+
+// Whether a stored price-history record gives way to this note's purchase:
+// it is the note's own, or the entry is later, or on the same day the
+// document number is not smaller.
+bool cotacaoSubstitui(const TClasseBase& guardada, const QString& lancamento, const QDate& entrada, const QString& documento);
 
 } // namespace nidral

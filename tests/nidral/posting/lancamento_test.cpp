@@ -1,0 +1,315 @@
+// Posting of public NF-e samples into a fresh demo back office: every table
+// written checked, a failure in the middle leaving every table as it was and
+// the note ready to be posted again, a document never posted twice.
+
+#include "tela_teste.h"
+
+#include "dm_bde.h"
+#include "fbconexao.h"
+#include "importacao.h"
+#include "lancamento.h"
+#include "nfe_leitor.h"
+#include "modelo.h"
+#include "passos_internos.h"
+#include "transacao.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+
+using namespace nidral;
+using teste::Tela;
+
+namespace {
+
+const char* kDiesel = "Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml";
+
+// Every table the posting may write.
+const char* const kTabelas[] = {"EST_NOTAEC", "EST_NOTAEI", "EST_NOTAECP", "EST_NOTAECV", "EST_NOTAER", "EST_NOTAEIA",
+                                "EST_INEC", "EST_INEI", "PAG_TITULOS", "COR_MOVCONT", "EST_SDESTQ", "EST_PECASSD",
+                                "EST_FORNPROD", "EST_COTACAO", "EST_ITENS", "EST_ITEN_BAR", "EST_ITEN_COM", "VEN_ESTADOS",
+                                "CAD_CIDADES", "CAD_DESTINAT", "EST_NCM", "EST_CEST", "COM_OCI", "COM_OCC", "EST_RQCABECA"};
+
+// A table's rows as text, for comparing the whole back office before and after.
+QString conteudo(TDM_BDE& dm, const char* tabela)
+{
+    QSqlQuery q = executaSql(dm.conexao(), QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(tabela)));
+    QStringList linhas;
+    const int colunas = q.record().count();
+    while (q.next()) {
+        QStringList l;
+        for (int i = 0; i < colunas; ++i) l << q.value(i).toString();
+        linhas << l.join(QLatin1Char('|'));
+    }
+    linhas.sort();
+    return linhas.join(QLatin1Char('\n'));
+}
+
+std::map<std::string, QString> fotografia(TDM_BDE& dm)
+{
+    std::map<std::string, QString> f;
+    for (const char* t : kTabelas) f[t] = conteudo(dm, t);
+    return f;
+}
+
+int conta(TDM_BDE& dm, const QString& sql, const QVariantList& p = {})
+{
+    QSqlQuery q = executaSql(dm.conexao(), sql, p);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+QVariant valor(TDM_BDE& dm, const QString& sql, const QVariantList& p = {})
+{
+    QSqlQuery q = executaSql(dm.conexao(), sql, p);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// The review's choices of a note, filled as a clerk would on the screen.
+void preencheEscolhas(Tela& t)
+{
+    t.empresa(QStringLiteral("0001"));
+    DataSet& ec = t.ec();
+    ec.edit();
+    ec.setValue(QStringLiteral("Recolhimento_Substituicao"), QStringLiteral("1"));
+    ec.post();
+    DataSet& cp = t.b(NotaTrabalho::NotaECP);
+    for (cp.first(); !cp.eof(); cp.next()) {
+        cp.edit();
+        cp.setValue(QStringLiteral("Codigo_da_Conta"), QStringLiteral("0002"));
+        cp.setValue(QStringLiteral("Tipo_do_Lancamento"), QStringLiteral("C"));
+        cp.setValue(QStringLiteral("Tipo_do_Pagamento"), QStringLiteral("03"));
+        cp.post();
+    }
+}
+
+struct Postagem {
+    std::vector<nfe::Documento> docs;
+    std::unique_ptr<ContextoLancamento> c;
+    explicit Postagem(Tela& t, const QString& arquivo) : docs(nfe::leArquivo(arquivo)), c(contextoDoNucleo(*t.nucleo))
+    {
+        c->documento = &docs.front();
+    }
+    ResultadoLancamento posta()
+    {
+        LancamentoNota l(*c);
+        return l.executa();
+    }
+};
+
+} // namespace
+
+// The diesel supplier's note, unattended: registrations, the note, stock,
+// title, supplier link and price history, each row checked; the buffers
+// are empty afterwards and a second import is refused as already posted.
+TEST(Lancamento, NotaDoDemoGravaCadaTabela)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
+    TDM_BDE& dm = t.r.dm();
+    const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'));
+    ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
+    EXPECT_EQ(r.escolhas, QStringLiteral("Lançamento 000001"));
+    const QString n = r.numeroLancamento;
+    EXPECT_EQ(n, QStringLiteral("000002"));
+
+    // Registrations the back office lacked.
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM VEN_ESTADOS WHERE UF = 'PR'")), 1);
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM CAD_CIDADES WHERE \"Codigo_Cidade\" = 4104303")), 1);
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_CEST WHERE CEST = '0600400'")), 1);
+    // The note.
+    QSqlQuery h = executaSql(dm.conexao(), QStringLiteral("SELECT \"Codigo\", \"Numero do Documento\", \"Sistema Gerador\", "
+                                                          "\"Chave_Acesso_NFe\", \"Recolhimento Substituicao\", CFO, "
+                                                          "\"Soma Itens Substituicao\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = ?"),
+                             {n});
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).toString(), QStringLiteral("5002"));
+    EXPECT_EQ(h.value(1).toString(), QStringLiteral("122022"));
+    EXPECT_EQ(h.value(2).toString(), QStringLiteral("IX"));
+    EXPECT_EQ(h.value(3).toString(), QStringLiteral("41180526972743000117550010001220221814026295"));
+    EXPECT_EQ(h.value(4).toString(), QStringLiteral("1"));
+    EXPECT_EQ(h.value(5).toString(), QStringLiteral("2403"));   // the item's, not the emitter's 5656
+    EXPECT_DOUBLE_EQ(h.value(6).toDouble(), 1500.0);
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ? AND "
+                                       "\"Codigo do Item\" = '0000000004' AND \"Codigo da Empresa\" = '0001'"), {n}), 1);
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEIA WHERE \"Numero_do_Lancamento\" = ?"), {n}), 1);
+    // Installment and its payable title, tied to each other and to the note.
+    QSqlQuery p = executaSql(dm.conexao(), QStringLiteral("SELECT \"Numero Lancamento Titulos\", \"Codigo da Conta\", \"Tipo do Pagamento\" "
+                                                          "FROM EST_NOTAECP WHERE \"Numero do Lancamento\" = ?"),
+                             {n});
+    ASSERT_TRUE(p.next());
+    const QString titulo = p.value(0).toString();
+    EXPECT_FALSE(titulo.isEmpty());
+    EXPECT_EQ(p.value(1).toString(), QStringLiteral("0002"));   // as in the supplier's last note
+    EXPECT_EQ(p.value(2).toString(), QStringLiteral("03"));
+    QSqlQuery ti = executaSql(dm.conexao(), QStringLiteral("SELECT \"Valor do Documento\", \"Saldo do Documento\", \"Documento Referente\", "
+                                                           "\"Sequencia Gerador\", \"Lancamento Gerador\", \"Sistema Gerador\", "
+                                                           "\"Codigo do Emitente\" FROM PAG_TITULOS WHERE \"Numero do Lancamento\" = ?"),
+                              {titulo});
+    ASSERT_TRUE(ti.next());
+    EXPECT_DOUBLE_EQ(ti.value(0).toDouble(), 1500.0);
+    EXPECT_DOUBLE_EQ(ti.value(1).toDouble(), 1500.0);
+    EXPECT_EQ(ti.value(2).toString(), QStringLiteral("NFE/122022"));
+    EXPECT_EQ(ti.value(3).toInt(), 1);
+    EXPECT_EQ(ti.value(4).toString(), n);
+    EXPECT_EQ(ti.value(5).toString(), QStringLiteral("IX"));
+    EXPECT_EQ(ti.value(6).toString(), QStringLiteral("5002"));
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM PAG_TITULOS")), 1);
+    // Stock of the day's month, the piece balance.
+    const QDate hoje = QDate::currentDate();
+    const QVariantList chave{QStringLiteral("0001"), QStringLiteral("0000000004"), hoje.toString(QStringLiteral("yyyy")),
+                             hoje.toString(QStringLiteral("MM"))};
+    EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT \"Saldo Atual\" FROM EST_SDESTQ WHERE \"Codigo da Empresa\" = ? AND "
+                                              "\"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ?"),
+                           chave).toDouble(),
+                     1.0);
+    EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT \"Saldo Atual\" FROM EST_PECASSD WHERE \"Codigo da Empresa\" = ? AND "
+                                              "\"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ?"),
+                           chave).toDouble(),
+                     1.0);
+    // The supplier link points to this note; the price history has its unit price.
+    EXPECT_EQ(valor(dm, QStringLiteral("SELECT \"Numero do Lancamento\" FROM EST_FORNPROD WHERE \"Codigo\" = '5002' AND "
+                                       "\"Codigo_Fornecedor\" = '00012'")).toString(),
+              n);
+    EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT \"Valor Unitario\" FROM EST_COTACAO WHERE \"Codigo do Item\" = "
+                                              "'0000000004' AND \"Codigo\" = '5002'")).toDouble(),
+                     1500.0);
+    // The working note is empty; the log closes with the heading.
+    EXPECT_TRUE(t.ec().isEmpty());
+    EXPECT_TRUE(t.ei().isEmpty());
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Lançamento ") + n + QStringLiteral(" - Documento NF-e Importado")), 1);
+
+    // The same document again: refused, nothing written.
+    const auto antes = fotografia(dm);
+    const ResultadoImportacao deNovo = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'));
+    EXPECT_EQ(deNovo.situacao, ResultadoImportacao::Situacao::JaImportado);
+    EXPECT_EQ(deNovo.numeroLancamento, n);
+    EXPECT_TRUE(fotografia(dm) == antes);
+}
+
+// A failure anywhere (an item in the middle, a step after the note) leaves
+// every table exactly as it was, says why, and keeps the note as loaded;
+// posting it again then writes it once.
+TEST(Lancamento, FalhaNoMeioNaoGravaNadaEPermiteNovaTentativa)
+{
+    struct Caso {
+        const char* passo;
+        int item;
+    };
+    for (const Caso& caso : {Caso{"item", 3}, Caso{"complementos", 0}, Caso{"cotacao", 0}}) {
+        SCOPED_TRACE(caso.passo);
+        Tela t;
+        ASSERT_TRUE(t.ativa());
+        ASSERT_TRUE(t.carrega()) << t.textoLog();
+        preencheEscolhas(t);
+        const int itens = t.ei().recordCount();
+        ASSERT_GE(itens, 5);
+        TDM_BDE& dm = t.r.dm();
+        const auto antes = fotografia(dm);
+
+        Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+        int itensVistos = 0;
+        p.c->sonda = [&](const QString& passo, int item) {
+            if (passo == QLatin1String("item")) ++itensVistos;
+            if (passo == QLatin1String(caso.passo) && item == caso.item)
+                throw ErroLancamento(QStringLiteral("falha provocada"));
+        };
+        const ResultadoLancamento r = p.posta();
+        EXPECT_FALSE(r.importado);
+        EXPECT_EQ(r.erro, QStringLiteral("falha provocada"));
+        if (caso.item) EXPECT_EQ(itensVistos, caso.item);
+        for (const auto& [tabela, linhas] : fotografia(dm)) EXPECT_EQ(linhas, antes.at(tabela)) << tabela;
+        EXPECT_EQ(t.linhasCom(QStringLiteral("Documento NF-e não importado. Verificar!")), 1);
+        EXPECT_EQ(t.linhasCom(QStringLiteral("Importado")), 0);
+        // The note as before: every item, no entry or title number.
+        EXPECT_EQ(t.ei().recordCount(), itens);
+        EXPECT_TRUE(t.ecs("Numero_do_Lancamento").isEmpty());
+        EXPECT_TRUE(t.b(NotaTrabalho::NotaECP).asString(QStringLiteral("Numero_Lancamento_Titulos")).isEmpty());
+
+        p.c->sonda = nullptr;
+        const ResultadoLancamento r2 = p.posta();
+        ASSERT_TRUE(r2.importado) << r2.erro.toStdString() << "\n" << t.textoLog();
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEC WHERE \"Codigo\" = '5000'")), 1);
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ?"), {r2.numeroLancamento}),
+                  itens);
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM PAG_TITULOS")), 1);
+        // Each stock item once: the balance is the note's quantity, never twice it.
+        QSqlQuery q = executaSql(dm.conexao(), QStringLiteral("SELECT \"Codigo do Item\", SUM(\"Quantidade Convertida\") FROM EST_NOTAEI "
+                                                              "WHERE \"Numero do Lancamento\" = ? AND \"Codigo do Item\" IS NOT NULL GROUP BY 1"),
+                                 {r2.numeroLancamento});
+        while (q.next())
+            EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT SUM(\"Saldo Atual\") FROM EST_SDESTQ WHERE \"Codigo do Item\" = ?"),
+                                   {q.value(0)}).toDouble(),
+                             q.value(1).toDouble())
+                << q.value(0).toString().toStdString();
+    }
+}
+
+// The price history keeps, per item and supplier, the later entry; on the
+// same day the larger document number; the note's own record always.
+TEST(Lancamento, HistoricoDeCompraGuardaAUltima)
+{
+    struct Caso {
+        const char* lancamentoGuardado;
+        QDate compraGuardada;
+        const char* documentoGuardado;
+        QDate entrada;
+        const char* documento;
+        bool substitui;
+    };
+    const QDate d(2024, 6, 10);
+    const Caso casos[] = {
+        {"000010", d, "000100", d.addDays(1), "000050", true},    // later entry
+        {"000010", d, "000100", d.addDays(-1), "000900", false},  // older purchase never overwrites
+        {"000010", d, "000100", d, "000100", true},               // same day, same number
+        {"000010", d, "000100", d, "000101", true},               // same day, larger number
+        {"000010", d, "000100", d, "000099", false},              // same day, smaller number
+        {"000011", d, "000100", d.addDays(-5), "000001", true},   // the note's own record
+    };
+    for (const Caso& c : casos) {
+        auto guardada = criaModelo(QStringLiteral("TEST_COTACAO"));
+        guardada->setValor(QStringLiteral("Numero_do_Lancamento"), QString::fromLatin1(c.lancamentoGuardado));
+        guardada->setValor(QStringLiteral("Data_de_Compra"), c.compraGuardada);
+        guardada->setValor(QStringLiteral("Numero_do_Documento"), QString::fromLatin1(c.documentoGuardado));
+        EXPECT_EQ(cotacaoSubstitui(*guardada, QStringLiteral("000011"), c.entrada, QString::fromLatin1(c.documento)), c.substitui)
+            << c.documento << " " << c.entrada.toString().toStdString();
+    }
+}
+
+// Without an earlier note of the supplier the choices come from the
+// company's section of Nidral.ini; with neither the note is refused with
+// its findings and nothing is written.
+TEST(Lancamento, EscolhasDoIniQuandoNaoHaNotaAnterior)
+{
+    Tela t([](teste::Retaguarda& r) {
+        executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM EST_NOTAECP"));
+        executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM EST_NOTAEC"));
+    });
+    ASSERT_TRUE(t.ativa());
+    const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
+    const QString pasta = t.r.pasta.path() + QLatin1Char('/');
+    const auto antes = fotografia(t.r.dm());
+    ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), pasta);
+    EXPECT_EQ(r.situacao, ResultadoImportacao::Situacao::Recusado);
+    EXPECT_TRUE(r.escolhas.isEmpty());
+    EXPECT_TRUE(fotografia(t.r.dm()) == antes);
+
+    t.r.grava(QStringLiteral("Nidral.ini"), "[Importacao0001]\nTipoOperacao=C\nRecolhimentoST=1\nConta=0002\n"
+                                            "TipoLancamento=C\nFormaPagamento=03\n");
+    r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), pasta);
+    ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
+    EXPECT_EQ(r.escolhas, QStringLiteral("Nidral.ini"));
+    QSqlQuery p = executaSql(t.r.dm().conexao(),
+                             QStringLiteral("SELECT \"Codigo da Conta\", \"Descricao da Conta\", \"Tipo do Lancamento\", "
+                                            "\"Descricao do Lancamento\", \"Tipo do Pagamento\", \"Descricao Tipo Pagamento\" "
+                                            "FROM EST_NOTAECP WHERE \"Numero do Lancamento\" = ?"),
+                             {r.numeroLancamento});
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.value(0).toString(), QStringLiteral("0002"));
+    EXPECT_EQ(p.value(1).toString(), QStringLiteral("BANCO DO BRASIL"));
+    EXPECT_EQ(p.value(2).toString(), QStringLiteral("C"));
+    EXPECT_EQ(p.value(3).toString(), QStringLiteral("COMPRA A PRAZO"));
+    EXPECT_EQ(p.value(4).toString(), QStringLiteral("03"));
+    EXPECT_EQ(p.value(5).toString(), QStringLiteral("BOLETO"));
+}
