@@ -207,7 +207,14 @@ bool ehCte(const QByteArray& conteudo)
             return false;
         const char c = conteudo.at(lt + 1);
         if (c == '?' || c == '!') {
+            // A declaration, a comment, or a DOCTYPE whose internal subset
+            // (between "[" and "]>") may itself hold markup.
             const char* fim = c == '?' ? "?>" : (conteudo.mid(lt, 4) == "<!--" ? "-->" : ">");
+            if (c == '!' && qstrcmp(fim, ">") == 0) {
+                const qsizetype colchete = conteudo.indexOf('[', lt), fecha = conteudo.indexOf('>', lt);
+                if (colchete >= 0 && (fecha < 0 || colchete < fecha))
+                    fim = "]>";
+            }
             const qsizetype f = conteudo.indexOf(fim, lt + 2);
             if (f < 0)
                 return false;

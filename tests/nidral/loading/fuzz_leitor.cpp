@@ -1,7 +1,8 @@
-// Fuzz target for the NF-e reader. Built as a libFuzzer executable with
+// Fuzz target for the NF-e and CT-e readers. Built as a libFuzzer executable with
 // clang (-DQUOR_FUZZ=ON); the same entry point is driven by a deterministic
 // mutation test in the ordinary test run.
 
+#include "cte_leitor.h"
 #include "nfe_leitor.h"
 
 #include <QByteArray>
@@ -27,6 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
                 if (!std::isfinite(p.vDup))
                     std::abort();
         }
+    } catch (const nfe::ErroLeitura&) {
+        // a clean refusal
+    }
+    // The same bytes as a CT-e: the root test never throws, the reader
+    // refuses cleanly or gives finite amounts.
+    (void)cte::ehCte(entrada);
+    try {
+        const cte::Documento d = cte::leXml(entrada);
+        const auto& i = d.imp.ICMS;
+        for (double v : {d.vPrest.vTPrest, d.vPrest.vRec, i.vBC, i.pICMS, i.vICMS, i.pRedBC, i.vBCSTRet, i.vICMSSTRet,
+                         i.pICMSSTRet})
+            if (!std::isfinite(v))
+                std::abort();
+        for (const auto& c : d.vPrest.Comp)
+            if (!std::isfinite(c.vComp))
+                std::abort();
     } catch (const nfe::ErroLeitura&) {
         // a clean refusal
     }

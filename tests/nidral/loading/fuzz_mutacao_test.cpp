@@ -1,4 +1,4 @@
-// Drives the reader's fuzz entry point with seeded random mutations of the
+// Drives the readers' fuzz entry point with seeded random mutations of the
 // sample files for a few seconds: truncations, flipped bytes, inserted
 // separators and markup, duplicated slices. A crash, an escaping exception
 // other than ErroLeitura or a non-finite amount fails the run.
@@ -20,7 +20,8 @@ QByteArray muta(QByteArray b, std::mt19937& rng)
 {
     static const char* pedacos[] = {"|", "<", ">", "</", "&", "&amp;", "\n", "\r", "\xEF\xBB\xBF", "-",
                                     ".", "9999999999999999999", "<det nItem=\"x\">", "NOTAFISCAL|", "A|",
-                                    "H|", "N10c|", "Y07|", "\0"};
+                                    "H|", "N10c|", "Y07|", "\0", "<infNFe><chave>", "<toma4>", "<ICMS60>",
+                                    "<vTPrest>", "<cteProc>", "<CTe>", "</infCte>", "<!DOCTYPE x>"};
     const int n = 1 + int(rng() % 6);
     for (int k = 0; k < n && !b.isEmpty(); ++k) {
         const qsizetype pos = qsizetype(rng() % uint32_t(b.size()));

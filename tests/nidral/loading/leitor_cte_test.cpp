@@ -204,6 +204,9 @@ TEST(LeitorCte, RaizDecideOTipo)
         // "cte" in a comment or a text does not make a CT-e
         {"<?xml version=\"1.0\"?><!-- cteProc --><nfeProc><x>cteProc</x></nfeProc>", false},
         {"<cteProcX/>", false},
+        // markup inside a DOCTYPE's internal subset is not the root
+        {"<!DOCTYPE x [<!ENTITY a \"<cteProc>\">]><nfeProc/>", false},
+        {"<!DOCTYPE CTe [<!ENTITY a \"b\">]>\n<CTe/>", true},
         {"", false},
         {"<", false},
         {"no xml at all cte", false},
