@@ -6,7 +6,11 @@
 #include "datasetmodel.h"
 #include "diferencas.h"
 #include "dm_bde.h"
+#include "codigos_fiscais.h"
+#include "frmalteracodigo.h"
 #include "frmconsultapadrao.h"
+#include "frmvencimentos.h"
+#include "grade_nidral.h"
 #include "log.h"
 #include "mensagens.h"
 #include "nucleo_nidral.h"
@@ -78,51 +82,6 @@ private:
     std::function<bool(const QString&)> m_editavel;
 };
 
-// The grid's columns: field, caption, width.
-struct ColunaGrade {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
-QTableView* novaGrade(QWidget* pai, const QString& nome)
-{
-    auto* g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setAlternatingRowColors(true);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->setDefaultSectionSize(22);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-// Binds a grid to a buffer showing only the columns listed, in order.
-DataSetModel* ligaGrade(QTableView* grade, DataSet& ds, const QList<ColunaGrade>& colunas)
-{
-    auto* modelo = new DataSetModel(&ds, grade);
-    for (const ColunaGrade& c : colunas)
-        if (ds.hasField(n(c.campo)))
-            ds.fieldDef(n(c.campo)).rotulo = QString::fromUtf8(c.titulo);
-    modelo->sincronizaCursor(grade);
-    QHeaderView* cab = grade->horizontalHeader();
-    for (int c = 0; c < modelo->columnCount(); ++c)
-        grade->setColumnHidden(c, true);
-    // Widths given for a small font grow with the font in use.
-    const double escala = std::max(1.0, grade->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 7.0);
-    int visual = 0;
-    for (const ColunaGrade& c : colunas) {
-        const int col = modelo->columnOfField(n(c.campo));
-        if (col < 0)
-            continue;
-        grade->setColumnHidden(col, false);
-        cab->moveSection(cab->visualIndex(col), visual++);
-        grade->setColumnWidth(col, int(c.largura * escala));
-    }
-    return modelo;
-}
-
 QLineEdit* novoCampo(QWidget* pai, int largura = 0)
 {
     auto* e = new QLineEdit(pai);
@@ -191,7 +150,7 @@ TfrmNidral::~TfrmNidral()
         disconnect(c);
     m_vincCabecalho.reset();
     m_vincItem.reset();
-    m_vincVista.reset();
+    m_vencimentos->desliga();
     for (auto& m : m_modelos)
         delete m.data();
 }
@@ -302,10 +261,12 @@ void TfrmNidral::montaComandos()
     liga(Comando::DesmarcarTodos, [this] { marcaTodos(false); });
     liga(Comando::Diferencas, [this] { mostraDiferencas(); });
     // Built with the review and the posting: shown, not yet available.
-    for (Comando c : {Comando::Importar, Comando::AlterarCFO}) {
+    liga(Comando::AlterarCFO, [this] { alteraCodigos(CodigoFiscal::CFOP); });
+    for (Comando c : {Comando::Importar}) {
         comando(c)->setEnabled(false);
         comando(c)->setToolTip(comando(c)->text() + QStringLiteral(" (ainda não disponível)"));
     }
+    });
     for (Comando c : {Comando::CarregaNFe, Comando::CarregaConferencia, Comando::CarregaCTe, Comando::CarregaXML})
         arquivo->addAction(comando(c));
     arquivo->addSeparator();
@@ -365,6 +326,59 @@ void TfrmNidral::montaComandos()
     novaBusca(QStringLiteral("Busca Natureza do Frete"), tpiNatFrete, codigoComRotulo(n("Natureza_do_Frete")));
     novaBusca(QStringLiteral("Busca Tipo do Frete"), tpiTpFrete, codigoComRotulo(n("Tipo_CTR")));
     novaBusca(QStringLiteral("Busca ST"), tpiST, codigoComRotulo(n("Recolhimento_Substituicao")));
+    // The item's tax codes: each written with its class (and, when asked,
+    // given to every item); the ICMS one takes the origin digit first.
+    auto codigoItem = [this](CodigoFiscal codigo) {
+        return [this, codigo](const LinhaEscolhida& r) {
+            const bool todos = flagAplicarTodos();
+            defineFlagAplicarTodos(false);
+            DataSet& ei = m_nucleo->nota().buffer(NotaTrabalho::NotaEI);
+            escreveCodigo(ei, codigo, r.value(n("Codigo")).toString().trimmed());
+            ei.post();
+            if (todos)
+                aplicaCodigoATodos(ei, codigo);
+        };
+    };
+    novaBusca(QStringLiteral("Busca CSOSN"), tpiCSOSNEP, codigoItem(CodigoFiscal::CSOSN));
+    novaBusca(QStringLiteral("Busca CST IPI"), tpiCST_IPI, codigoItem(CodigoFiscal::IPI));
+    novaBusca(QStringLiteral("Busca CST PIS"), tpiCST_PIS, codigoItem(CodigoFiscal::PIS));
+    novaBusca(QStringLiteral("Busca CST COFINS"), tpiCST_COFINS, codigoItem(CodigoFiscal::COFINS));
+    novaBusca(QStringLiteral("Busca CST ISSQN"), tpiCST_ISSQN, codigoItem(CodigoFiscal::ISSQN));
+    novaBusca(QStringLiteral("Busca CST ICMS"), tpiOrigem, [this, codigoItem](const LinhaEscolhida& origem) {
+        const QString digito = origem.value(n("Codigo")).toString().trimmed();
+        busca(tpiCST_ICMS, [digito, codigoItem](const LinhaEscolhida& cst) {
+            LinhaEscolhida r = cst;
+            r.insert(n("Codigo"), digito + cst.value(n("Codigo")).toString().trimmed());
+            codigoItem(CodigoFiscal::ICMS)(r);
+        });
+    });
+    for (const auto& [nome, codigo] : {std::pair{"Alterar CST", CodigoFiscal::ICMS}, std::pair{"Alterar CSOSN", CodigoFiscal::CSOSN}}) {
+        auto* a = new QAction(QString::fromLatin1(nome), this);
+        m_buscas.insert(a->text(), a);
+        connect(a, &QAction::triggered, this, [this, codigo = codigo] { protegido([&] { alteraCodigos(codigo); }); });
+    }
+    for (const auto& [nome, imposto] : {std::pair{"Aplicar Aliquota PIS a todos os itens", CodigoFiscal::PIS},
+                                        std::pair{"Aplicar Aliquota COFINS a todos os itens", CodigoFiscal::COFINS}}) {
+        auto* a = new QAction(QString::fromLatin1(nome), this);
+        m_buscas.insert(a->text(), a);
+        connect(a, &QAction::triggered, this, [this, imposto = imposto] {
+            protegido([&] { aplicaAliquotaATodos(m_nucleo->nota().buffer(NotaTrabalho::NotaEI), imposto); });
+        });
+    }
+    // The note's payment kind: installments, a cash entry or neither.
+    {
+        auto* a = new QAction(QStringLiteral("Busca tipo de pagamento"), this);
+        a->setToolTip(QStringLiteral("Busca Tipo de Pagamento"));
+        m_buscas.insert(a->text(), a);
+        connect(a, &QAction::triggered, this, [this] {
+            protegido([this] {
+                mostraAba(QStringLiteral("Vencimentos"));
+                m_vencimentos->alteraTipoPagamento();
+                m_vencimentos->liga();
+                atualizaPagamento();
+            });
+        });
+    }
     // The header's "Busca CFOP" writes the chosen code into the header's CFO.
     novaBusca(QStringLiteral("Busca CFOP"), tpiCFOPE, [cabecalho](const LinhaEscolhida& r) {
         DataSet& ec = cabecalho();
@@ -418,7 +432,16 @@ QWidget* TfrmNidral::montaDadosNota()
     g->addWidget(new QLabel(QStringLiteral("Chave acesso"), pagina), l, 0);
     g->addWidget(chave, l, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Tp Pgto"), pagina), l, 4);
-    g->addWidget(tpPgto, l++, 5);
+    auto* btTpPgto = new QPushButton(QStringLiteral("..."), pagina);
+    btTpPgto->setObjectName(QStringLiteral("btTipoPagamento"));
+    btTpPgto->setToolTip(QStringLiteral("Busca Tipo de Pagamento"));
+    btTpPgto->setMaximumWidth(30);
+    connect(btTpPgto, &QPushButton::clicked, acao(QStringLiteral("Busca tipo de pagamento")), &QAction::trigger);
+    auto* linhaPgto = new QHBoxLayout;
+    linhaPgto->addWidget(tpPgto);
+    linhaPgto->addWidget(btTpPgto);
+    linhaPgto->addStretch(1);
+    g->addLayout(linhaPgto, l++, 5);
     // Codes picked with their lookups, each with the kind's label beside it.
     auto codigo = [&](const QString& titulo, const QString& campo, const QString& busca, int coluna) {
         auto* e = novoCampo(pagina, 40);
@@ -641,7 +664,7 @@ QWidget* TfrmNidral::montaItens()
                                    {"Tipo_do_Item", "Tipo", false, nenhum}},
                                   3),
                        QStringLiteral("Dados do Item"));
-    m_abasItem->addTab(formulario({{"Tipo_Tributacao", "ICMS (F2)", false, nenhum},
+    m_abasItem->addTab(formulario({{"Tipo_Tributacao", "ICMS (F2)", false, QStringLiteral("Busca CST ICMS")},
                                    {"Tributacao_de_ICMS", "Tributação ICMS", false, nenhum},
                                    {"ICMS_BC", "Base ICMS", false, nenhum},
                                    {"Aliquota_de_ICMS", "Alíquota ICMS", false, nenhum},
@@ -650,21 +673,48 @@ QWidget* TfrmNidral::montaItens()
                                    {"ICMS_ST_BC", "ST (F3) Base", false, nenhum},
                                    {"MVA", "MVA", false, nenhum},
                                    {"ICMS_ST_Valor", "Valor ST", false, nenhum},
-                                   {"IPI_CST", "IPI (F4)", false, nenhum},
+                                   {"IPI_CST", "IPI (F4)", false, QStringLiteral("Busca CST IPI")},
                                    {"Aliquota_de_IPI", "Alíquota IPI", false, nenhum},
                                    {"Valor_do_IPI", "Valor IPI", false, nenhum},
-                                   {"Tributacao_de_ISSQN", "ISSQN (Alt+F5)", false, nenhum},
+                                   {"Tributacao_de_ISSQN", "ISSQN (Alt+F5)", false, QStringLiteral("Busca CST ISSQN")},
                                    {"Aliquota_de_ISSQN", "Alíquota ISSQN", false, nenhum},
                                    {"Valor_do_ISSQN", "Valor ISSQN", false, nenhum},
-                                   {"PIS_CST", "PIS (F6)", false, nenhum},
-                                   {"PIS_Aliquota", "Alíquota PIS", false, nenhum},
+                                   {"PIS_CST", "PIS (F6)", false, QStringLiteral("Busca CST PIS")},
+                                   {"PIS_Aliquota", "Alíquota PIS", true, QStringLiteral("Aplicar Aliquota PIS a todos os itens")},
                                    {"PIS_Valor", "Valor PIS", false, nenhum},
-                                   {"COFINS_CST", "COFINS (F7)", false, nenhum},
-                                   {"COFINS_Aliquota", "Alíquota COFINS", false, nenhum},
+                                   {"COFINS_CST", "COFINS (F7)", false, QStringLiteral("Busca CST COFINS")},
+                                   {"COFINS_Aliquota", "Alíquota COFINS", true, QStringLiteral("Aplicar Aliquota COFINS a todos os itens")},
                                    {"COFINS_Valor", "Valor COFINS", false, nenhum},
-                                   {"CSOSN", "CSOSN (F12)", false, nenhum}},
+                                   {"CSOSN", "CSOSN (F12)", false, QStringLiteral("Busca CSOSN")}},
                                   3),
                        QStringLiteral("Impostos"));
+    {
+        // The bulk replacements of the tab, and the rates' base and amount when
+        // the rate is left (after the field took the typed value).
+        QWidget* impostos = m_abasItem->widget(m_abasItem->count() - 1);
+        auto* linha = new QHBoxLayout;
+        for (const char* nome : {"Alterar CST", "Alterar CSOSN"}) {
+            auto* b = new QPushButton(QString::fromLatin1(nome), impostos);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QPushButton::clicked, acao(QString::fromLatin1(nome)), &QAction::trigger);
+            linha->addWidget(b);
+        }
+        linha->addStretch(1);
+        if (auto* g = qobject_cast<QGridLayout*>(impostos->layout()))
+            g->addLayout(linha, g->rowCount(), 0, 1, g->columnCount());
+        for (const Ligacao& l : std::as_const(m_camposItem)) {
+            const bool pis = l.campo == QLatin1String("PIS_Aliquota");
+            if (!pis && l.campo != QLatin1String("COFINS_Aliquota"))
+                continue;
+            if (auto* e = qobject_cast<QLineEdit*>(l.editor.data()))
+                connect(e, &QLineEdit::editingFinished, this, [this, pis] {
+                    protegido([&] {
+                        calculaPisCofinsItem(m_nucleo->nota().buffer(NotaTrabalho::NotaEI),
+                                             pis ? CodigoFiscal::PIS : CodigoFiscal::COFINS);
+                    });
+                }, Qt::QueuedConnection);
+        }
+    }
     m_abasItem->addTab(formulario({{"Fator_de_Conversao", "Fator de Conversão", false, nenhum},
                                    {"Quantidade_Convertida", "Quantidade Convertida", false, nenhum},
                                    {"Codigo_CCusto", "Centro de Custo", false, QStringLiteral("Busca Centro de Custo")},
@@ -698,23 +748,13 @@ QWidget* TfrmNidral::montaItens()
 
 QWidget* TfrmNidral::montaVencimentos()
 {
-    m_pagamento = new QStackedWidget(this);
-    m_pagamento->setObjectName(QStringLiteral("pgPagamento"));
-    m_gradeParcelas = novaGrade(m_pagamento, QStringLiteral("gradeParcelas"));
-    m_gradeParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pagamento->addWidget(m_gradeParcelas);
-    auto* vista = new QWidget(m_pagamento);
-    auto* f = new QFormLayout(vista);
-    for (const auto& [campo, titulo] : QList<QPair<const char*, const char*>>{
-             {"Tipo_do_Lancamento", "Tipo de Lançamento"}, {"Descricao_do_Lancamento", "Descrição"},
-             {"Valor", "Valor"}, {"Codigo_Plano_Conta", "Plano de Contas"}, {"Descricao_Plano_Conta", "Descrição do Plano"},
-             {"Codigo_da_Conta", "Conta"}, {"Tipo_da_Conta", "Tipo da Conta"}}) {
-        auto* e = novoCampo(vista, 300);
-        f->addRow(QString::fromUtf8(titulo), e);
-        m_camposVista.append({e, n(campo), false});
-    }
-    m_pagamento->addWidget(vista);
-    return m_pagamento;
+    m_vencimentos = new TfraVencimentos(
+        *m_nucleo,
+        [this](TTipoInformacao tipo, const std::function<void(const LinhaEscolhida&)>& aoEscolher) {
+            protegido([&] { busca(tipo, aoEscolher); });
+        },
+        [this](const std::function<void()>& acao) { protegido(acao); }, this);
+    return m_vencimentos;
 }
 
 void TfrmNidral::montaTela()
@@ -809,7 +849,7 @@ void TfrmNidral::MostraAbasItem(bool mostra)
         m_abasItem->setTabVisible(i, mostra);
     m_abasSup->setTabVisible(1, mostra);
     m_abasSup->setTabVisible(2, mostra);
-    m_abasInf->setTabVisible(1, mostra);
+    m_abasInf->setTabVisible(1, mostra && m_vencimentos->atualiza());
     m_abasInf->setTabVisible(3, mostra);
     m_abasItem->setVisible(mostra);
     if (mostra)
@@ -823,7 +863,7 @@ void TfrmNidral::ligaFontes()
     m_conexoes.clear();
     m_vincCabecalho.reset();
     m_vincItem.reset();
-    m_vincVista.reset();
+    m_vencimentos->desliga();
     for (auto& m : m_modelos)
         delete m.data();
     m_modelos.clear();
@@ -872,7 +912,6 @@ void TfrmNidral::ligaFontes()
     ei.setAutoEdit(true);
     vincula(m_vincCabecalho, ec, m_camposCabecalho);
     vincula(m_vincItem, ei, m_camposItem);
-    vincula(m_vincVista, nota.buffer(NotaTrabalho::NotaECV), m_camposVista);
 
     DataSetModel* itens = ligaGrade(
         m_gradeItens, ei,
@@ -893,13 +932,7 @@ void TfrmNidral::ligaFontes()
         },
         m_gradeItens));
     m_modelos << itens;
-    m_modelos << ligaGrade(m_gradeParcelas, nota.buffer(NotaTrabalho::NotaECP),
-                           {{"Sequencia_do_Lancamento", "Parcela", 55}, {"Numero_do_Documento", "Documento", 90},
-                            {"Data_de_Vencimento", "Vencimento", 90}, {"Data_a_Pagar", "A Pagar", 90},
-                            {"Valor_do_Documento", "Valor", 90}, {"Codigo_da_Conta", "Conta", 50},
-                            {"Descricao_da_Conta", "Descrição da Conta", 150}, {"Tipo_do_Lancamento", "Lanc.", 45},
-                            {"Descricao_do_Lancamento", "Tipo de Lançamento", 150},
-                            {"Codigo_Plano_Conta", "Plano de Contas", 115}, {"Observacoes", "Observações", 200}});
+    m_vencimentos->liga();
     m_modelos << ligaGrade(m_gradeReferencias, nota.buffer(NotaTrabalho::NotaER),
                            {{"Sequencia_do_Lancamento", "Seq", 40}, {"Modelo_Documento", "Modelo", 55},
                             {"Serie_Documento", "Série", 45}, {"Numero_Documento", "Número", 90},
@@ -991,9 +1024,9 @@ void TfrmNidral::atualizaRotulosCodigo()
 
 void TfrmNidral::atualizaPagamento()
 {
-    DataSet* ec = m_nucleo->ativado() ? m_nucleo->buffer(ttbEST_NOTAEC) : nullptr;
-    const QString tipo = ec && !ec->isEmpty() ? ec->asString(n("Tipo_de_Pagamento")).trimmed() : QString();
-    m_pagamento->setCurrentIndex(tipo == QLatin1String("V") ? 1 : 0);
+    // "Vencimentos" is there for installments and for a cash entry only.
+    const bool temFolha = m_vencimentos->atualiza();
+    m_abasInf->setTabVisible(1, temFolha && !m_abasItem->isHidden());
 }
 
 void TfrmNidral::atualizaResumo()
@@ -1018,10 +1051,16 @@ void TfrmNidral::atualizaComandos()
     comando(Comando::BuscaProduto)->setEnabled(e.comandosItens);
     comando(Comando::Diferencas)->setEnabled(e.diferencas);
     comando(Comando::SelecionarTodos)->setEnabled(e.comandosItens);
+    comando(Comando::AlterarCFO)->setEnabled(e.comandosItens);
+    for (const char* nome : {"Busca CST ICMS", "Busca CSOSN", "Busca CST IPI", "Busca CST PIS", "Busca CST COFINS",
+                             "Busca CST ISSQN", "Alterar CST", "Alterar CSOSN", "Aplicar Aliquota PIS a todos os itens",
+                             "Aplicar Aliquota COFINS a todos os itens"})
+        acao(QString::fromLatin1(nome))->setEnabled(e.comandosItens);
     comando(Comando::DesmarcarTodos)->setEnabled(e.comandosItens);
     m_empresa->setEnabled(e.cabecalho);
     m_operacao->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca CFOP"))->setEnabled(e.cabecalho);
+    acao(QStringLiteral("Busca tipo de pagamento"))->setEnabled(e.comandosItens);
     acao(QStringLiteral("Busca ST"))->setEnabled(e.substituicao);
     acao(QStringLiteral("Busca Tipo do Frete"))->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca Natureza do Frete"))->setEnabled(e.cabecalho);
@@ -1061,6 +1100,34 @@ void TfrmNidral::busca(TTipoInformacao tipo, const std::function<void(const Linh
         return;
     }
     aoEscolher(linha);
+}
+
+std::unique_ptr<TfrmAlteraCodigo> TfrmNidral::criaAlteraCodigo(CodigoFiscal codigo)
+{
+    auto buscaDialogo = [this](TTipoInformacao tipo, const std::function<void(const LinhaEscolhida&)>& f) {
+        busca(tipo, f);
+    };
+    std::unique_ptr<TfrmAlteraCodigo> dlg;
+    if (codigo == CodigoFiscal::ICMS)
+        dlg = std::make_unique<TfrmAlteraCST>(buscaDialogo, this);
+    else if (codigo == CodigoFiscal::CSOSN)
+        dlg = std::make_unique<TfrmAlteraCSOSN>(buscaDialogo, this);
+    else
+        dlg = std::make_unique<TfrmAlteraCFOP>(buscaDialogo, [this] { return m_nucleo->situacao().temEmpresa; }, this);
+    DataSet& ei = m_nucleo->nota().buffer(NotaTrabalho::NotaEI);
+    if (!ei.isEmpty())
+        dlg->defineOrigem(ei.asString(colunaCodigo(codigo)));
+    return dlg;
+}
+
+void TfrmNidral::alteraCodigos(CodigoFiscal codigo)
+{
+    if (!m_nucleo->ativado() || m_nucleo->nota().buffer(NotaTrabalho::NotaEI).isEmpty())
+        return;
+    const auto dlg = criaAlteraCodigo(codigo);
+    if (dlg->exec() != QDialog::Accepted)
+        return;
+    substituiCodigo(m_nucleo->nota().buffer(NotaTrabalho::NotaEI), codigo, dlg->origem(), dlg->alterado());
 }
 
 void TfrmNidral::marcaTodos(bool marcar)
@@ -1135,7 +1202,7 @@ bool TfrmNidral::carregaArquivo(const QString& arquivo)
     m_conexoes.clear();
     m_vincCabecalho.reset();
     m_vincItem.reset();
-    m_vincVista.reset();
+    m_vencimentos->desliga();
     for (auto& m : m_modelos)
         delete m.data();
     m_modelos.clear();
