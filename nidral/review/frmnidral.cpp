@@ -266,7 +266,6 @@ void TfrmNidral::montaComandos()
         comando(c)->setEnabled(false);
         comando(c)->setToolTip(comando(c)->text() + QStringLiteral(" (ainda não disponível)"));
     }
-    });
     for (Comando c : {Comando::CarregaNFe, Comando::CarregaConferencia, Comando::CarregaCTe, Comando::CarregaXML})
         arquivo->addAction(comando(c));
     arquivo->addSeparator();

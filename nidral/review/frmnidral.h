@@ -5,6 +5,7 @@
 // documents, the docked message log, the status bar and the commands. It
 // binds the working note's buffers and calls NucleoNidral for every rule.
 
+#include "codigos_fiscais.h"
 #include "consulta_padrao.h"
 #include "estado_comandos.h"
 
@@ -35,6 +36,8 @@ class Vinculador;
 namespace nidral {
 
 class NucleoNidral;
+class TfraVencimentos;
+class TfrmAlteraCodigo;
 
 class TfrmNidral : public QMainWindow {
     Q_OBJECT
@@ -54,6 +57,8 @@ public:
     QComboBox* caixaEmpresa() const { return m_empresa; }
     QComboBox* caixaOperacao() const { return m_operacao; }
     QTableView* gradeItens() const { return m_gradeItens; }
+    // The "Vencimentos" tab (installments or the cash entry).
+    TfraVencimentos* vencimentos() const { return m_vencimentos; }
     QLabel* rotuloDiretorio() const { return m_diretorio; }
     QLabel* rotuloVersao() const { return m_versao; }
     QLabel* rotuloArquivo() const { return m_arquivo; }
@@ -83,6 +88,11 @@ public:
     void buscaProduto();
     // "Selecionar todos" (true) and "Desmarcar todos" (false).
     void marcaTodos(bool marcar);
+    // The bulk replacement of a code ("Alterar CST", "Alterar CSOSN", "Alterar
+    // CFO"): the dialog with the current item's code, then every item with that
+    // code changed.
+    std::unique_ptr<TfrmAlteraCodigo> criaAlteraCodigo(CodigoFiscal codigo);
+    void alteraCodigos(CodigoFiscal codigo);
     // Shows or hides the item tabs together.
     void MostraAbasItem(bool mostra);
     // The company box: the note takes the company at once.
@@ -126,7 +136,7 @@ private:
     QTabWidget* m_abasSup = nullptr;
     QTabWidget* m_abasInf = nullptr;
     QTabWidget* m_abasItem = nullptr;
-    QStackedWidget* m_pagamento = nullptr;
+    TfraVencimentos* m_vencimentos = nullptr;
     QComboBox* m_empresa = nullptr;
     QComboBox* m_operacao = nullptr;
     QLabel* m_arquivo = nullptr;
@@ -141,7 +151,6 @@ private:
     QTextEdit* m_caixaLog = nullptr;
     QPlainTextEdit* m_informacoes = nullptr;
     QTableView* m_gradeItens = nullptr;
-    QTableView* m_gradeParcelas = nullptr;
     QTableView* m_gradeReferencias = nullptr;
     QTableView* m_gradeOrdem = nullptr;
 
@@ -152,8 +161,8 @@ private:
         QString campo;
         bool editavel;
     };
-    QList<Ligacao> m_camposCabecalho, m_camposItem, m_camposVista;
-    std::unique_ptr<Vinculador> m_vincCabecalho, m_vincItem, m_vincVista;
+    QList<Ligacao> m_camposCabecalho, m_camposItem;
+    std::unique_ptr<Vinculador> m_vincCabecalho, m_vincItem;
     std::unique_ptr<TValida> m_valida;
     std::function<void(const QString&)> m_relatorAnterior;   // given back on closing
     QList<QPointer<DataSetModel>> m_modelos;

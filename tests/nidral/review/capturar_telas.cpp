@@ -8,8 +8,11 @@
 #include "dataset.h"
 #include "dm_bde.h"
 #include "fbconexao.h"
+#include "calculos_revisao.h"
+#include "frmalteracodigo.h"
 #include "frmconsultapadrao.h"
 #include "frmnidral.h"
+#include "frmvencimentos.h"
 #include "mensagens.h"
 #include "nucleo_nidral.h"
 #include "retaguarda.h"
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -156,6 +160,53 @@ int main(int argc, char** argv)
     ei.post();
     janela.comando(Comando::Diferencas)->trigger();
     salva(&janela, destino, QStringLiteral("nidral_diferencas"));
+
+    // "Vencimentos": two installments, the second a copy of the first with its
+    // own due date on a Saturday (paid on Monday); then the note paid in cash.
+    {
+        const BuffersPagamento b = buffersPagamento(janela.nucleo());
+        DataSet& ec = *b.cabecalho;
+        if (ec.asString(QStringLiteral("Tipo_de_Pagamento")).trimmed() != QLatin1String("P"))
+            alteraTipoPagamento(b, QStringLiteral("P"), QStringLiteral("A PRAZO"), {});
+        DataSet& cp = *b.parcelas;
+        while (cp.recordCount() < 2)
+            adicionaVencimento(b);
+        const double metade = ec.asFloat(QStringLiteral("Valor_Nota_Fiscal")) / 2;
+        for (int l = 0; l < 2; ++l) {
+            cp.moveTo(l);
+            cp.edit();
+            cp.setValue(QStringLiteral("Valor_do_Documento"), metade);
+            cp.setValue(QStringLiteral("Data_de_Vencimento"), QDate(2027, 1, 16).addDays(30 * l));
+            cp.post();
+        }
+        janela.vencimentos()->liga();
+        janela.vencimentos()->atualiza();
+        inf->setTabVisible(1, true);
+        inf->setCurrentIndex(1);
+        salva(&janela, destino, QStringLiteral("nidral_vencimentos_prazo"));
+        alteraTipoPagamento(b, QStringLiteral("V"), QStringLiteral("A VISTA"), {});
+        janela.vencimentos()->liga();
+        janela.vencimentos()->atualiza();
+        salva(&janela, destino, QStringLiteral("nidral_vencimentos_vista"));
+        inf->setCurrentIndex(0);
+    }
+
+    // The bulk replacements, with the current item's code and a new one.
+    {
+        item->setCurrentIndex(1);
+        salva(&janela, destino, QStringLiteral("nidral_item_impostos"));
+        auto cst = janela.criaAlteraCodigo(CodigoFiscal::ICMS);
+        cst->defineAlterado(QStringLiteral("020"));
+        salva(cst.get(), destino, QStringLiteral("nidral_alterar_cst"));
+        auto csosn = janela.criaAlteraCodigo(CodigoFiscal::CSOSN);
+        csosn->defineOrigem(QStringLiteral("102"));
+        csosn->defineAlterado(QStringLiteral("500"));
+        salva(csosn.get(), destino, QStringLiteral("nidral_alterar_csosn"));
+        auto cfop = janela.criaAlteraCodigo(CodigoFiscal::CFOP);
+        cfop->defineAlterado(QStringLiteral("1102"));
+        salva(cfop.get(), destino, QStringLiteral("nidral_alterar_cfop"));
+        item->setCurrentIndex(0);
+    }
 
     // The checks before posting: the findings in the log, the tab of the
     // last one in front; then the same without a company, marked.
