@@ -10,10 +10,15 @@
 #include "dm_cupom.h"
 #include "formmodal.h"
 #include "frmcidades.h"
+#include "frmclientes.h"
+#include "frmconsultaclientes.h"
+#include "frmconsultaprodutos.h"
 #include "frmconfmail.h"
+#include "frmenviapedido.h"
 #include "frmimportadados.h"
 #include "frmparametros.h"
 #include "frmpedidog.h"
+#include "frmvendasrepresen.h"
 #include "funcoes.h"
 #include "mensagens.h"
 #include "sistema.h"
@@ -111,7 +116,16 @@ TfrmPrincipal::TfrmPrincipal(TDM_Cupom& dm, QWidget* parent) : QMainWindow(paren
     montaStatus();
     registraJanela(kParametros, [this]() -> QWidget* { return new TfrmParametros(m_dm); });
     registraJanela(kCidades, [this]() -> QWidget* { return new TfrmCidades(m_dm); });
+    registraJanela(kClientes, [this]() -> QWidget* { return new TfrmClientes(m_dm); });
+    registraJanela(kHistorico, [this]() -> QWidget* {
+        auto* posicao = new TfrmConsultaClientes(m_dm);
+        posicao->defineAbreVenda([this] { return AbreComando(kVenda); });
+        return posicao;
+    });
+    registraJanela(kProdutos, [this]() -> QWidget* { return new TfrmConsultaProdutos(m_dm); });
     registraJanela(kVenda, [this]() -> QWidget* { return new TfrmPedidoG(m_dm); });
+    registraJanela(kEnviar, [this]() -> QWidget* { return new TfrmEnviaPedido(m_dm); });
+    registraJanela(kVendasRep, [this]() -> QWidget* { return new TfrmVendasRepresen(m_dm); });
     registraModal(kEmail, [] {
         TfrmConfMail* conf = nullptr;
         AbreFormModal(conf);

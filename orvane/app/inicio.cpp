@@ -12,6 +12,7 @@
 #include "sistema.h"
 #include "janelasitem.h"
 #include "janelastotais.h"
+#include "janelasrelatorio.h"
 
 #include <QApplication>
 #include <QThread>
@@ -41,6 +42,7 @@ int ExecutaJanelas(TDM_Cupom& dm)
     TfrmPrincipal principal(dm);
     RegistraJanelasItem();
     RegistraJanelasTotais();
+    RegistraImpressaoPedido();
     progresso.Avanca(15);
     progresso.Avanca(20);
     RestringeListaClientes(dm);

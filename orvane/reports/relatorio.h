@@ -31,6 +31,8 @@ public:
 
     void adicionaSql(const QString& sql, const QVariantList& parametros = {});
     void adicionaDados(const DataSet& dados);
+    // Rows already read, offered like a data set.
+    void adicionaTabela(TabelaRelatorio tabela) { m_dados.append(std::move(tabela)); }
 
     void SetFRVariable(const QString& nome, const QString& valor, const QString& categoria)
     {
