@@ -1,0 +1,181 @@
+// The customer register offscreen: a new customer typed, refused with each message of
+// the save, saved, and then offered by the customer search of the order window.
+#include "cadastrocliente.h"
+#include "clientesteste.h"
+#include "dataset.h"
+#include "frmclientes.h"
+#include "frmpesquisas.h"
+#include "sistema.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool espera(const std::function<bool()>& cond)
+{
+    for (int i = 0; i < 300 && !cond(); ++i)
+        QTest::qWait(10);
+    return cond();
+}
+
+} // namespace
+
+class JanelaClientes : public ClientesTeste {
+protected:
+    void SetUp() override
+    {
+        ClientesTeste::SetUp();
+        Sys().Nome_Usuario = QStringLiteral("ADMINISTRADOR");
+        cidade(QStringLiteral("CAMPINAS"), QStringLiteral("SP"), QStringLiteral("BRASIL"), QStringLiteral("3509502"));
+        cliente(QStringLiteral("0001"), {{QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ESTRELA MODAS LTDA")},
+                                         {QStringLiteral("CODIGO_DO_REPRESENTANTE"), QStringLiteral("0001")}});
+    }
+    void mostra(QWidget& w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.activateWindow();
+        (void)QTest::qWaitForWindowActive(&w, 2000);
+    }
+    // Saves and returns the one message the save showed.
+    QString grava(TfrmClientes& j)
+    {
+        TMensagens::limpaRoteiro();
+        j.actGravar->trigger();
+        QStringList todas = textos(MsAtencao) + textos(MsErro);
+        return todas.size() == 1 ? todas.first() : todas.join(QStringLiteral(" | "));
+    }
+    void digita(TfrmClientes& j, const char* campo, const QString& texto)
+    {
+        auto* e = qobject_cast<QLineEdit*>(j.editor(QLatin1String(campo)));
+        ASSERT_NE(e, nullptr) << campo;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    }
+};
+
+TEST_F(JanelaClientes, NovoClienteDigitadoRecusadoGravadoEAchadoNaPesquisa)
+{
+    TfrmClientes j(*dm);
+    mostra(j);
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Cadastro de Clientes"));
+    ASSERT_TRUE(j.actNovo->isEnabled());
+    j.actNovo->trigger();
+    ASSERT_TRUE(j.Editando());
+    EXPECT_EQ(j.editor(QStringLiteral("CODIGO")) ? qobject_cast<QLineEdit*>(j.editor(QStringLiteral("CODIGO")))->text()
+                                                 : QString(),
+              QStringLiteral("Z999"));
+    EXPECT_TRUE(espera([&] { return j.editor(QStringLiteral("TIPO_PESSOA"))->hasFocus(); }));
+
+    // Each refusal names what is missing, shows its page and waits in the box concerned.
+    struct Passo {
+        const char* mensagem;
+        const char* campo;      // the box that has the focus after the refusal
+        int pagina;
+        const char* digitar;    // typed into campoDigitado before saving again
+        const char* campoDigitado = nullptr;
+    };
+    const Passo passos[] = {
+        {"Informe o Nome Fantasia !", "NOME_FANTASIA_EMITDEST", 0, "LOJA NOVA"},
+        {"Informe o telefone com pelo menos 8 dígitos !", "TELEFONE", 0, "1932324545"},
+        {"Informe a Inscrição Estadual!", "IE", 0, "110.042.490.114"},
+        // No city yet, so no state to check the registration against.
+        {"Inscrião Estadual Inválida !", "TIPO_PESSOA", 0, "CAMPINAS", "CIDADE"},
+        {"Informe a Inscrição Estadual!", "IE", 0, "110042490114"},
+        {"Informe a Razão Social !", "RAZAO_SOCIAL", 0, "LOJA NOVA COMERCIO LTDA"},
+        {"Informe o CPF/CNPJ !", "CGC", 0, "11222333000181"},
+        {"Informe o Contato !", "CONTATO", 0, "MARIA"},
+        {"Informe o Endereço !", "ENDERECO", 0, "RUA DOS BANDEIRANTES, 10"},
+        {"Informe o Bairro !", "BAIRRO", 0, "CENTRO"},
+        {"Informe o CEP !", "CEP", 0, "20040-020"},
+        {"CEP Inválido !", "CEP", 0, "13015-904"},
+        {"Informe três referências comerciais", "REFERENCIA_COMERCIAL1", 3, "CASA DAS LINHAS LTDA"},
+        {"Informe três referências comerciais", "REFERENCIA_COMERCIAL1", 3, "TECIDOS PAULISTA SA", "REFERENCIA_COMERCIAL2"},
+        {"Informe três referências comerciais", "REFERENCIA_COMERCIAL1", 3, "AVIAMENTOS ME", "REFERENCIA_COMERCIAL3"},
+        {"Informe pelo menos 15 caracteres válidos nas referências comerciais !", "REFERENCIA_COMERCIAL1", 3,
+         "AVIAMENTOS DO VALE", "REFERENCIA_COMERCIAL3"},
+        {"Email inválido", "ENDERECO_ELETRONICO", 0, "compras@lojanova.net"},
+    };
+    for (const Passo& p : passos) {
+        EXPECT_EQ(grava(j), QString::fromUtf8(p.mensagem)) << p.mensagem;
+        ASSERT_TRUE(j.Editando()) << p.mensagem;
+        EXPECT_EQ(j.paginas()->currentIndex(), p.pagina) << p.mensagem;
+        EXPECT_TRUE(j.editor(QLatin1String(p.campo))->hasFocus()) << p.mensagem;
+        digita(j, p.campoDigitado ? p.campoDigitado : p.campo, QString::fromUtf8(p.digitar));
+    }
+    // The city typed brought its state; the CNPJ typed bare got its mask.
+    EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("UF")), QStringLiteral("SP"));
+    EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("CGC")), QStringLiteral("11.222.333/0001-81"));
+
+    EXPECT_EQ(grava(j), QString());
+    EXPECT_FALSE(j.Editando());
+    EXPECT_EQ(valor(QStringLiteral("SELECT RAZAO_SOCIAL || '/' || TELEX || '/' || IE FROM CAD_DESTINAT WHERE CODIGO = 'Z999'")),
+              QStringLiteral("LOJA NOVA COMERCIO LTDA/N/110042490114"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT REFERENCIA_COMERCIAL3 FROM CAD_DESTINFO WHERE CODIGO = 'Z999'")),
+              QStringLiteral("AVIAMENTOS DO VALE"));
+    EXPECT_EQ(j.paginas()->currentIndex(), 0);
+    // Created here: it may be deleted; the head office's 0001 may not.
+    EXPECT_TRUE(j.actExcluir->isEnabled());
+    ASSERT_TRUE(j.cadastro().Cliente()->locate(QStringLiteral("CODIGO"), QStringLiteral("0001")));
+    EXPECT_FALSE(j.actExcluir->isEnabled());
+
+    // The customer search of the order window offers it.
+    TfrmPesquisaCliente pesquisa(dm->Conexao());
+    pesquisa.show();
+    ASSERT_TRUE(espera([&] { return pesquisa.consulta().active() && pesquisa.consulta().recordCount() == 2; }));
+    QTest::keyClicks(pesquisa.filtro(), QStringLiteral("LOJA NOVA"));
+    ASSERT_TRUE(espera([&] { return pesquisa.consulta().recordCount() == 1; }));
+    EXPECT_EQ(pesquisa.PrimeiraColuna(), QStringLiteral("Z999"));
+}
+
+TEST_F(JanelaClientes, PessoaFisicaCpfRecusadoAoSairEAutorizadoNaoExcluidoNoNao)
+{
+    TfrmClientes j(*dm);
+    mostra(j);
+    j.actNovo->trigger();
+    auto* tipo = qobject_cast<QComboBox*>(j.editor(QStringLiteral("TIPO_PESSOA")));
+    ASSERT_NE(tipo, nullptr);
+    tipo->setCurrentIndex(tipo->findText(QStringLiteral("FISICA")));
+    // Leaving the person type: a person is exempt and the IE box is closed.
+    digita(j, "CGC", QStringLiteral("52998224724"));
+    EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("IE")), QStringLiteral("ISENTO"));
+    EXPECT_FALSE(j.editor(QStringLiteral("IE"))->isEnabled());
+    // A wrong CPF is refused when the box is left, and the box keeps the focus.
+    TMensagens::limpaRoteiro();
+    j.editor(QStringLiteral("RAZAO_SOCIAL"))->setFocus();
+    EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("CPF Inválido !")});
+    EXPECT_TRUE(espera([&] { return j.editor(QStringLiteral("CGC"))->hasFocus(); }));
+    EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("CGC")), QString());
+
+    // An authorised buyer kept when the deletion is answered "Não".
+    j.paginas()->setCurrentIndex(2);
+    QTest::mouseClick(j.btNovoAutorizado(), Qt::LeftButton);
+    DataSet& aut = *j.cadastro().Autorizados();
+    aut.setValue(QStringLiteral("NOME"), QStringLiteral("PEDRO"));
+    aut.post();
+    TMensagens::enfileiraResposta(MrNao);
+    QTest::mouseClick(j.btExcluiAutorizado(), Qt::LeftButton);
+    EXPECT_EQ(textos(MsConfirmacao), QStringList{QStringLiteral("Confirma Exclusão do Registro ?")});
+    ASSERT_EQ(aut.recordCount(), 1);
+    EXPECT_EQ(aut.asString(QStringLiteral("NOME")), QStringLiteral("PEDRO"));
+    EXPECT_EQ(aut.asInteger(QStringLiteral("SEQUENCIA")), 1);
+    TMensagens::enfileiraResposta(MrSim);
+    QTest::mouseClick(j.btExcluiAutorizado(), Qt::LeftButton);
+    EXPECT_EQ(aut.recordCount(), 0);
+
+    // Undone: nothing was written and the list is shown again.
+    j.actDesfazer->trigger();
+    EXPECT_FALSE(j.Editando());
+    EXPECT_FALSE(j.MostrandoFicha());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_DESTINAT WHERE CODIGO = 'Z999'")), 0);
+}
