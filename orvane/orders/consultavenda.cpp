@@ -70,7 +70,9 @@ QString CopiaPedido(FbConexao& conexao, const QString& numero)
                                         {QStringLiteral("DATA_DE_EMISSAO"), QDate::currentDate()},
                                         {QStringLiteral("DATA_INCLUSAO"), QDate::currentDate()},
                                         {QStringLiteral("HORA_INCLUSAO"), QTime::currentTime().toString(QStringLiteral("hh:mm"))},
-                                        {QStringLiteral("SITUACAO_DO_PEDIDO"), QStringLiteral("ABERTO")}};
+                                        {QStringLiteral("SITUACAO_DO_PEDIDO"), QStringLiteral("ABERTO")},
+                                        // The copy is a new order: no invoice was generated for it.
+                                        {QStringLiteral("NUMERO_NOTA_GERADA_ULTIMA"), QVariant()}};
             insereCopia(t, QStringLiteral("VEN_PEDIDOC"), c.record(), cabecalho);
             QSqlQuery g = t.executa(QStringLiteral("SELECT VEN_PEDIDOG.* FROM VEN_PEDIDOG WHERE VEN_PEDIDOG.NUMERO_DO_PEDIDO = ? "
                                                    "ORDER BY VEN_PEDIDOG.ITEM_DO_PEDIDO"), {numero});
