@@ -320,3 +320,42 @@ TEST(NucleoNidral, InicioQueFalhaDeixaCargaIndisponivel)
     EXPECT_FALSE(e.atualizar);
     EXPECT_FALSE(t.nucleo->carrega(t.r.copia(QString::fromLatin1(teste::kAlimentos), QStringLiteral("nota.xml"))));
 }
+
+// The document kind follows the file's root element: a CT-e chosen with the
+// NF-e load is loaded as a CT-e (company asked, its reaction run, the
+// lookups told its states); in conference mode, and by the CT-e load when the
+// file is an NF-e, it is refused.
+TEST(NucleoNidral, CteReconhecidoPelaRaiz)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    int perguntas = 0;
+    t.nucleo->escolheEmpresaCte = [&perguntas] {
+        ++perguntas;
+        return std::optional<QString>(QStringLiteral("0001"));
+    };
+    const QString cte = t.r.copia(QStringLiteral("Engenere__BrazilFiscalReport__dacte_test_1.xml"), QStringLiteral("frete.xml"));
+
+    t.nucleo->defineModo(ModoImportacao::Conferencia());
+    EXPECT_FALSE(t.nucleo->carrega(cte));
+    EXPECT_EQ(perguntas, 0);
+
+    t.nucleo->defineModo(ModoImportacao::NFe());
+    ASSERT_TRUE(t.nucleo->carrega(cte)) << t.textoLog();
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_TRUE(t.nucleo->modo().cte);
+    EXPECT_EQ(t.nucleo->modo().rotulo, QStringLiteral("CT-e"));
+    EXPECT_EQ(t.ecs("Tipo_do_Documento"), QStringLiteral("CT-E"));
+    EXPECT_EQ(t.ecs("Tipo_de_Operacao"), QStringLiteral("O"));
+    EXPECT_EQ(t.ecs("Codigo_da_Empresa"), QStringLiteral("0001"));
+    EXPECT_EQ(t.nucleo->regimeTributario(), QStringLiteral("DEBITO/CREDITO"));
+    EXPECT_TRUE(t.nucleo->temParametros());
+    const ContextoConsulta c = t.nucleo->contextoConsulta();
+    EXPECT_TRUE(c.cte);
+    EXPECT_EQ(c.ufInicioCte, QStringLiteral("SC"));
+    EXPECT_EQ(c.ufFimCte, QStringLiteral("SP"));
+
+    EXPECT_FALSE(t.nucleo->carrega(t.r.copia(QString::fromLatin1(teste::kAlimentos), QStringLiteral("nota.xml"))));
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Não é um XML de CT-e válido")), 1) << t.textoLog();
+    EXPECT_TRUE(t.ec().isEmpty());
+}
