@@ -238,20 +238,8 @@ Documento leXml(const QByteArray& conteudo)
 {
     pugi::xml_document doc;
     carregaXml(doc, conteudo);
-    const pugi::xml_node raiz = doc.document_element();
-    pugi::xml_node ct, prot;
-    if (ehNome(raiz, "cteProc")) {
-        ct = filho(raiz, "CTe");
-        prot = filho(raiz, "protCTe");
-    } else if (ehNome(raiz, "CTe")) {
-        ct = raiz;
-    } else {
-        throw ErroLeitura(QStringLiteral("Raiz inesperada: %1 (esperado cteProc ou CTe)")
-                              .arg(QString::fromUtf8(raiz.name()).left(60)));
-    }
-    const pugi::xml_node inf = ct ? filho(ct, "infCte") : pugi::xml_node();
-    if (!inf)
-        throw ErroLeitura(QStringLiteral("Grupo infCte ausente"));
+    const Envelope envelope = localizaDocumento(doc, "cteProc", "CTe", "protCTe", "infCte");
+    const pugi::xml_node& inf = envelope.info;
 
     Documento d;
     d.versao = atributo(inf, "versao");
@@ -312,8 +300,8 @@ Documento leXml(const QByteArray& conteudo)
             leInfDoc(infDoc, d.infDoc);
     }
 
-    if (prot) {
-        if (auto ip = filho(prot, "infProt")) {
+    if (envelope.protocolo) {
+        if (auto ip = filho(envelope.protocolo, "infProt")) {
             const Campos c = camposXml(ip, QStringLiteral("infProt"));
             d.protCTe.presente = true;
             d.protCTe.tpAmb = c.i32("tpAmb");
@@ -328,8 +316,8 @@ Documento leXml(const QByteArray& conteudo)
             }
         }
     }
-    if (!d.cancelamento.presente && ehNome(raiz, "cteProc"))
-        procuraCancelamento(raiz, d.cancelamento);
+    if (!d.cancelamento.presente && ehNome(envelope.raiz, "cteProc"))
+        procuraCancelamento(envelope.raiz, d.cancelamento);
     return d;
 }
 

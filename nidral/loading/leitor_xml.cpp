@@ -60,6 +60,28 @@ void carregaXml(pugi::xml_document& doc, const QByteArray& conteudo)
                               .arg(qint64(r.offset)));
 }
 
+Envelope localizaDocumento(const pugi::xml_document& doc, const char* envelope, const char* documento,
+                           const char* protocolo, const char* info)
+{
+    Envelope e;
+    e.raiz = doc.document_element();
+    pugi::xml_node assinado;
+    if (ehNome(e.raiz, envelope)) {
+        assinado = filho(e.raiz, documento);
+        e.protocolo = filho(e.raiz, protocolo);
+    } else if (ehNome(e.raiz, documento)) {
+        assinado = e.raiz;
+    } else {
+        throw ErroLeitura(QStringLiteral("Raiz inesperada: %1 (esperado %2 ou %3)")
+                              .arg(QString::fromUtf8(e.raiz.name()).left(60), QString::fromLatin1(envelope),
+                                   QString::fromLatin1(documento)));
+    }
+    e.info = assinado ? filho(assinado, info) : pugi::xml_node();
+    if (!e.info)
+        throw ErroLeitura(QStringLiteral("Grupo %1 ausente").arg(QString::fromLatin1(info)));
+    return e;
+}
+
 const char* nomeLocal(const pugi::xml_node& n)
 {
     const char* nome = n.name();

@@ -44,6 +44,18 @@ private:
 // parser's description and position.
 void carregaXml(pugi::xml_document& doc, const QByteArray& conteudo);
 
+// The signed document found inside its processed envelope (nfeProc/NFe,
+// cteProc/CTe) or given bare: the root, the information group and, when
+// enveloped, the authorisation group. Another root, or a document without its
+// information group, raises ErroLeitura.
+struct Envelope {
+    pugi::xml_node raiz;
+    pugi::xml_node info;
+    pugi::xml_node protocolo;
+};
+Envelope localizaDocumento(const pugi::xml_document& doc, const char* envelope, const char* documento,
+                           const char* protocolo, const char* info);
+
 // The name without its namespace prefix.
 const char* nomeLocal(const pugi::xml_node& n);
 bool ehNome(const pugi::xml_node& n, const char* nome);

@@ -510,23 +510,10 @@ Documento leXml(const QByteArray& conteudo)
 {
     pugi::xml_document doc;
     carregaXml(doc, conteudo);
-    const pugi::xml_node raiz = doc.document_element();
-    pugi::xml_node nfe, prot;
-    if (ehNome(raiz, "nfeProc")) {
-        nfe = filho(raiz, "NFe");
-        prot = filho(raiz, "protNFe");
-    } else if (ehNome(raiz, "NFe")) {
-        nfe = raiz;
-    } else {
-        throw ErroLeitura(QStringLiteral("Raiz inesperada: %1 (esperado nfeProc ou NFe)")
-                              .arg(QString::fromUtf8(raiz.name()).left(60)));
-    }
-    const pugi::xml_node inf = nfe ? filho(nfe, "infNFe") : pugi::xml_node();
-    if (!inf)
-        throw ErroLeitura(QStringLiteral("Grupo infNFe ausente"));
-    Documento d = leInfNFe(inf);
-    if (prot)
-        if (auto ip = filho(prot, "infProt"))
+    const Envelope envelope = localizaDocumento(doc, "nfeProc", "NFe", "protNFe", "infNFe");
+    Documento d = leInfNFe(envelope.info);
+    if (envelope.protocolo)
+        if (auto ip = filho(envelope.protocolo, "infProt"))
             aplicaInfProt(camposXml(ip, QStringLiteral("infProt")), d.protNFe);
     return d;
 }
