@@ -49,6 +49,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -733,6 +734,23 @@ QWidget* TfrmNidral::montaItens()
                                    {"Valor_OutDesp_Total", "Outras Despesas", false, nenhum}},
                                   2),
                        QStringLiteral("Cálculo do Custo"));
+    {
+        // The breakdown of the item's cost per unit of entry, one line per term.
+        QWidget* custo = m_abasItem->widget(m_abasItem->count() - 1);
+        m_painelCusto = new QTableWidget(0, 2, custo);
+        m_painelCusto->setObjectName(QStringLiteral("painelCusto"));
+        m_painelCusto->setHorizontalHeaderLabels({QStringLiteral("Termo"), QStringLiteral("Valor")});
+        m_painelCusto->verticalHeader()->hide();
+        m_painelCusto->verticalHeader()->setDefaultSectionSize(20);
+        m_painelCusto->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_painelCusto->setSelectionMode(QAbstractItemView::NoSelection);
+        m_painelCusto->setColumnWidth(0, 150);
+        m_painelCusto->horizontalHeader()->setStretchLastSection(true);
+        m_painelCusto->setMinimumWidth(300);
+        if (auto* g = qobject_cast<QGridLayout*>(custo->layout()))
+            g->addWidget(m_painelCusto, 0, g->columnCount(), g->rowCount(), 1);
+    }
+    connect(m_abasItem, &QTabWidget::currentChanged, this, [this] { mostraCusto(); });
     connect(m_abasItem, &QTabWidget::currentChanged, this, [this](int aba) {
         if (m_abaItemAnterior == 0 && aba != 0 && m_nucleo->ativado())
             m_nucleo->verificaOrdemDoItem();
@@ -948,6 +966,8 @@ void TfrmNidral::ligaFontes()
         atualizaResumo();
         atualizaComandos();
     };
+    m_conexoes << connect(&ei, &DataSet::scrolled, this, [this] { mostraCusto(); });
+    m_conexoes << connect(&ei, &DataSet::stateChanged, this, [this] { mostraCusto(); });
     for (DataSet* ds : {&ec, &ei}) {
         m_conexoes << connect(ds, &DataSet::scrolled, this, aoMudar);
         m_conexoes << connect(ds, &DataSet::fieldChanged, this, aoMudar);
@@ -1028,6 +1048,35 @@ void TfrmNidral::atualizaPagamento()
     m_abasInf->setTabVisible(1, temFolha && !m_abasItem->isHidden());
 }
 
+void TfrmNidral::mostraCusto()
+{
+    // Display only: computed for the item under the cursor while the tab shows.
+    const int aba = m_abasItem->indexOf(m_painelCusto->parentWidget());
+    if (!m_nucleo->ativado() || !m_nucleo->buffer(ttbEST_NOTAEC) || m_abasItem->currentIndex() != aba)
+        return;
+    DataSet& ec = m_nucleo->nota().buffer(NotaTrabalho::NotaEC);
+    DataSet& ei = m_nucleo->nota().buffer(NotaTrabalho::NotaEI);
+    if (ei.isEmpty() || ei.isEditing())
+        return;
+    const ResultadoCusto r = calculaCustoItem(ec, ei, contextoCusto(*m_nucleo), false);
+    const QString entrada = ei.asString(n("Unidade_Entrada")).trimmed();
+    m_abasItem->setTabText(aba, QStringLiteral("Cálculo do Custo por [") + entrada + QStringLiteral("]"));
+    QList<QPair<QString, QString>> linhas;
+    for (const LinhaCusto& l : r.painel)
+        linhas.append({l.rotulo, QString::number(l.valor, 'f', 6)});
+    if (r.simples)
+        linhas.append({QStringLiteral("(=) Custo"), QString::number(r.custoInterno, 'f', 6)});
+    linhas.append({QStringLiteral("/") + entrada, QString::number(r.custoUnitario, 'f', 6)});
+    linhas.append({QStringLiteral("/") + ei.asString(n("Unidade_Interna")).trimmed(), QString::number(r.custoInterno, 'f', 6)});
+    m_painelCusto->setRowCount(int(linhas.size()));
+    for (int i = 0; i < linhas.size(); ++i) {
+        m_painelCusto->setItem(i, 0, new QTableWidgetItem(linhas[i].first));
+        auto* valor = new QTableWidgetItem(linhas[i].second);
+        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_painelCusto->setItem(i, 1, valor);
+    }
+}
+
 void TfrmNidral::atualizaResumo()
 {
     DataSet* ec = m_nucleo->ativado() ? m_nucleo->buffer(ttbEST_NOTAEC) : nullptr;
@@ -1076,6 +1125,23 @@ void TfrmNidral::atualizaComandos()
             ed->setReadOnly(!e.edicoesPreco);
         else if (l.campo == QLatin1String("Descricao_do_Item"))
             ed->setReadOnly(!e.editaDescricao);
+    }
+    // The tax edits the item's codes open (a code outside the rules leaves them).
+    if (m_nucleo->ativado() && m_nucleo->buffer(ttbEST_NOTAEC)) {
+        const EdicoesImpostos ed = edicoesDoItem(m_nucleo->nota().buffer(NotaTrabalho::NotaEI));
+        const QList<QPair<std::optional<bool>, QStringList>> grupos{
+            {ed.icmsReducao, {n("Aliquota_Reduzida_BCICMS")}},
+            {ed.icmsProprio, {n("Aliquota_de_ICMS"), n("ICMS_BC"), n("Valor_do_ICMS")}},
+            {ed.icmsST, {n("ICMS_ST_BC"), n("ICMS_ST_Valor")}},
+            {ed.ipi, {n("Aliquota_de_IPI"), n("IPI_BC"), n("Valor_do_IPI")}},
+            {ed.pis, {n("PIS_Aliquota"), n("PIS_BC"), n("PIS_Valor")}},
+            {ed.cofins, {n("COFINS_Aliquota"), n("COFINS_BC"), n("COFINS_Valor")}},
+            {ed.issqn, {n("Aliquota_de_ISSQN"), n("ISSQN_BC"), n("Valor_do_ISSQN"), n("Codigo_Servico"),
+                        n("ISSQN_Municipio"), n("ISSQN_UF")}}};
+        for (const Ligacao& l : m_camposItem)
+            for (const auto& [aberto, campos] : grupos)
+                if (l.editor && aberto && campos.contains(l.campo))
+                    l.editor->setEnabled(*aberto);
     }
 }
 

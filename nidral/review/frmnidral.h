@@ -27,6 +27,7 @@ class QProgressBar;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QTextEdit;
 class TDM_BDE;
 class TLog;
@@ -119,6 +120,7 @@ private:
     void preencheCaixas();
     void atualizaComandos();
     void atualizaResumo();
+    void mostraCusto();
     void atualizaPagamento();
     void atualizaRotulosCodigo();
     using LinhaEscolhida = QHash<QString, QVariant>;
@@ -173,6 +175,7 @@ private:
     QWidget* m_abaDiferencas = nullptr;
     QComboBox* m_rateio = nullptr;
     QHash<QString, QLineEdit*> m_diferencas;
+    QTableWidget* m_painelCusto = nullptr;
 };
 
 } // namespace nidral
