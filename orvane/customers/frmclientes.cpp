@@ -99,6 +99,10 @@ TfrmClientes::TfrmClientes(TDM_Cupom& dm, QWidget* parent) : TfrmModelo(&dm, par
     } catch (const ErroDataSet& e) {
         TMensagens::MSG_Erro(e.texto());
     }
+    for (DataSet* d : {m_cad->Ficha()})
+        for (const Campo& campo : d->fields())
+            if (campo.tipo == TipoCampo::Flutuante)
+                d->fieldDef(campo.nome).formato = QStringLiteral("#,##0.00");
 
     m_paginas = new QTabWidget(cxtsDados());
     m_paginas->setObjectName(QStringLiteral("pcDados"));
@@ -186,7 +190,8 @@ QDateEdit* TfrmClientes::data(const QString& campo)
     d->setCalendarPopup(true);
     d->setMinimumDate(QDate(1900, 1, 1));
     d->setSpecialValueText(QStringLiteral(" "));
-    d->setMaximumWidth(130);
+    d->setMinimumWidth(125);
+    d->setMaximumWidth(140);
     liga(d, campo);
     return d;
 }
@@ -200,8 +205,9 @@ QComboBox* TfrmClientes::consulta(const QString& campoCodigo, const QString& cam
     liga(cb, campoCodigo);
     connect(cb, &QComboBox::activated, this, [this, cb, campoDescricao](int i) {
         DataSet* c = m_cad->Cliente();
+        const QString codigo = cb->itemData(i).toString();
         if (c->isEditing())
-            c->setValue(campoDescricao, cb->model()->index(i, 1).data().toString());
+            c->setValue(campoDescricao, codigo.isEmpty() ? QString() : cb->itemText(i).mid(codigo.size() + 3));
     });
     return cb;
 }
@@ -218,7 +224,12 @@ void TfrmClientes::carregaConsultas()
         } catch (const ErroDataSet& e) {
             TMensagens::MSG_Erro(e.texto());
         }
-        PreencheListaColunas(it.key(), {QStringLiteral("Código"), QStringLiteral("Descrição")}, linhas, true);
+        // The box shows code and description; the code is the value.
+        QComboBox* cb = it.key();
+        cb->clear();
+        cb->addItem(QString(), QString());
+        for (const QStringList& l : std::as_const(linhas))
+            cb->addItem(l[0] + QStringLiteral(" - ") + l[1], l[0]);
     }
     if (vinculador())
         vinculador()->atualizaEditores();
@@ -445,6 +456,7 @@ QWidget* TfrmClientes::paginaComplementos2()
     modelo->setObjectName(QStringLiteral("modeloAutorizados"));
     m_gradeAut->setModel(modelo);
     modelo->sincronizaCursor(m_gradeAut);
+    m_gradeAut->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_gradeAut->horizontalHeader()->setStretchLastSection(true);
     m_gradeAut->verticalHeader()->hide();
     m_gradeAut->setProperty("habilitaEdicao", false);

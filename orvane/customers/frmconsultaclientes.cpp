@@ -325,6 +325,14 @@ void TfrmConsultaClientes::mostraLista(const QString& pagina, DataSet* ds,
         auto* modelo = new DataSetModel(ds, lista.grade);
         modelo->setEditable(false);
         lista.grade->setModel(modelo);
+        // The columns in the order given.
+        QHeaderView* cabecalho = lista.grade->horizontalHeader();
+        int posicao = 0;
+        for (const auto& par : colunas) {
+            const int coluna = modelo->columnOfField(QLatin1String(par.first));
+            if (coluna >= 0)
+                cabecalho->moveSection(cabecalho->visualIndex(coluna), posicao++);
+        }
         lista.grade->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
         lista.grade->horizontalHeader()->setStretchLastSection(true);
         linhas = ds->recordCount();

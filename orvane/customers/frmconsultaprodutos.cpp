@@ -169,6 +169,10 @@ TfrmConsultaProdutos::TfrmConsultaProdutos(TDM_Cupom& dm, QWidget* parent) : QWi
     m_grade->setColumnHidden(modelo->columnOfField(QStringLiteral("REFERENCIA")), !grade);
     m_grade->setColumnHidden(modelo->columnOfField(QStringLiteral("CODIGO_DO_ITEM")), grade);
     m_grade->setColumnHidden(modelo->columnOfField(QStringLiteral("DESCRICAO_COMPLEMENTAR")), true);
+    QHeaderView* cabecalho = m_grade->horizontalHeader();
+    int posicao = 0;
+    for (const auto& c : colunas)
+        cabecalho->moveSection(cabecalho->visualIndex(modelo->columnOfField(QLatin1String(c.campo))), posicao++);
     resize(960, 560);
     atualiza();
 }
@@ -294,7 +298,7 @@ void TfrmConsultaProdutos::atualiza()
     const int total = m_itens->active() ? m_itens->recordCount() : 0;
     m_status->setText(QString::number(m_itens->active() ? m_itens->recNo() : 0) + QStringLiteral(" de ")
                       + QString::number(total));
-    m_contagem->setText(QStringLiteral("Família: %1 itens").arg(total));
+    m_contagem->setText(QStringLiteral("Itens: %1").arg(total));
     const bool tem = total > 0;
     const struct { const char* rotulo; const char* campo; } dados[] = {
         {"Descrição Complementar", "DESCRICAO_COMPLEMENTAR"}, {"CBarras", "CODIGO_DE_BARRAS"}, {"Local", "LOCALIZACAO"},

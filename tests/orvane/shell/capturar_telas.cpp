@@ -18,6 +18,7 @@
 #include "janelamensagem.h"
 #include "mensagens.h"
 #include "sistema.h"
+#include "telas_cadastro.h"
 #include "telas_clientes.h"
 #include "telas_mail.h"
 #include "telas_pedido.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv)
     }
     falhas += CapturaTelasPedido(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     falhas += CapturaTelasClientes(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
+    falhas += CapturaTelasCadastroClientes(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     falhas += CapturaTelasMail([&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     {
         // The wait window as the database creation shows it, with one failed statement.
