@@ -4,6 +4,8 @@
 #include "consultavenda.h"
 #include "dataset.h"
 #include "frmconsultaclientes.h"
+#include "frmpedidog.h"
+#include "frmprincipal.h"
 #include "posicaocliente.h"
 
 #include <QApplication>
@@ -171,4 +173,31 @@ TEST_F(PosicaoCliente, CopiaDePedidoNaoLevaANotaGerada)
     // The source keeps its invoice.
     EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_NOTA_GERADA_ULTIMA FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = '000003'")),
               QStringLiteral("004512"));
+}
+
+TEST_F(PosicaoCliente, PrincipalAbreAsJanelasEVendaPerguntaAntesDeAbrirOPedido)
+{
+    TfrmPrincipal principal(*dm);
+    principal.show();
+    const struct { const char* comando; const char* titulo; } janelas[] = {
+        {"Clientes", "Cadastro de Clientes"}, {"Histórico", "Consulta Crédito"}, {"Produtos", "Consulta Produtos"}};
+    for (const auto& j : janelas) {
+        ASSERT_TRUE(principal.Comando(QString::fromUtf8(j.comando))->isEnabled()) << j.comando;
+        QWidget* w = principal.AbreComando(QString::fromUtf8(j.comando));
+        ASSERT_NE(w, nullptr) << j.comando;
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(j.titulo));
+        // Opened again: the same window.
+        EXPECT_EQ(principal.AbreComando(QString::fromUtf8(j.comando)), w);
+    }
+    auto* credito = qobject_cast<TfrmConsultaClientes*>(principal.JanelaAberta(QStringLiteral("Histórico")));
+    ASSERT_NE(credito, nullptr);
+    credito->edCodigo()->setText(QStringLiteral("12"));
+    credito->Ir();
+    TMensagens::limpaRoteiro();
+    TMensagens::enfileiraResposta(MrNao);
+    credito->Venda();
+    auto* pedido = qobject_cast<TfrmPedidoG*>(principal.JanelaAberta(QStringLiteral("Venda")));
+    ASSERT_NE(pedido, nullptr);
+    EXPECT_EQ(textos(MsConfirmacao), QStringList{QStringLiteral("Abrir venda com o Cliente Selecionado ?")});
+    EXPECT_FALSE(dm->VEN_PEDIDOC->isEditing());
 }
