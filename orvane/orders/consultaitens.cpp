@@ -6,7 +6,6 @@
 #include "sistema.h"
 #include "transacao.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -103,20 +102,17 @@ void PreparaResultadoConsulta(DataSet& resultado)
 
 void PesquisaItens(FbConexao& conexao, const FiltroConsultaItens& filtro, DataSet& resultado)
 {
-    const ComandoSql c = SqlConsultaItens(filtro);
-    QHash<QString, double> precos;
-    {
-        QSqlQuery p = executaSql(conexao,
-                                 QStringLiteral("SELECT VEN_TBPRITE.CODIGO_DO_ITEM, VEN_TBPRITE.PRECO_UNITARIO FROM VEN_TBPRITE "
-                                                "WHERE (VEN_TBPRITE.TIPO_DO_ITEM IN ('C','P','T','D')) "
-                                                "AND (VEN_TBPRITE.CODIGO_DA_TABELA = ?)"),
-                                 {filtro.tabela});
-        while (p.next())
-            if (!p.value(1).isNull())
-                precos.insert(p.value(0).toString(), p.value(1).toDouble());
-    }
+    ComandoSql c = SqlConsultaItens(filtro);
+    // The price of each line's code in the table, read by the engine with the items
+    // (through the table's index) instead of a second listing joined here.
+    const QString preco = QStringLiteral(
+        ", (SELECT FIRST 1 VEN_TBPRITE.PRECO_UNITARIO FROM VEN_TBPRITE "
+        "WHERE (VEN_TBPRITE.CODIGO_DA_TABELA = ?) AND (VEN_TBPRITE.CODIGO_DO_ITEM = EST_ITENS.CODIGO_DO_ITEM) "
+        "AND (VEN_TBPRITE.TIPO_DO_ITEM IN ('C','P','T','D'))) AS VR_UNITARIO FROM EST_ITENS ");
+    c.sql.replace(c.sql.indexOf(QLatin1String(" FROM EST_ITENS ")), int(qstrlen(" FROM EST_ITENS ")), preco);
+    c.parametros.prepend(filtro.tabela);
     QSqlQuery q = executaSql(conexao, c.sql, c.parametros);
-    constexpr int n = int(std::size(kColunas));
+    constexpr int n = int(std::size(kColunas)) + 1;
     resultado.disableControls();
     struct Reabilita {
         DataSet& d;
@@ -124,13 +120,11 @@ void PesquisaItens(FbConexao& conexao, const FiltroConsultaItens& filtro, DataSe
     } reabilita{resultado};
     resultado.emptyDataSet();
     QVariantList linha;
-    linha.reserve(n + 1);
+    linha.reserve(n);
     while (q.next()) {
         linha.clear();
         for (int i = 0; i < n; ++i)
             linha << q.value(i);
-        const auto preco = precos.constFind(linha.at(0).toString());
-        linha << (preco == precos.constEnd() ? QVariant() : QVariant(*preco));
         resultado.appendRecord(linha);
     }
     resultado.first();

@@ -148,6 +148,11 @@ TFConsulta::TFConsulta(TDM_Cupom& dm, QWidget* parent)
         if (m_agrupa->isChecked()) agrupa();
     });
     connect(m_grupos, &QTreeWidget::itemDoubleClicked, this, &TFConsulta::escolheNaArvore);
+    // The details follow the item chosen in the groups.
+    connect(m_grupos, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && item->parent())
+            m_resultado->moveTo(item->data(0, Qt::UserRole + 1).toInt());
+    });
 
     // Details of the current line.
     m_dados = new QFrame(this);
@@ -296,6 +301,7 @@ void TFConsulta::agrupa()
         const QString escolha = r.valueAt(i, m_usaGrade ? referencia : codigo).toString();
         auto* item = new QTreeWidgetItem(no, {r.valueAt(i, descricao).toString(), escolha, r.displayTextAt(i, preco)});
         item->setData(0, Qt::UserRole, escolha);
+        item->setData(0, Qt::UserRole + 1, i);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
     for (QTreeWidgetItem* no : std::as_const(nos))

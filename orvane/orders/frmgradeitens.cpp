@@ -147,8 +147,9 @@ TfrmGradeItens::TfrmGradeItens(TDM_Cupom& dm, QWidget* parent)
                               | QAbstractItemView::EditKeyPressed);
     m_linhas->verticalHeader()->setVisible(false);
     m_linhas->verticalHeader()->setDefaultSectionSize(24);
-    m_linhas->horizontalHeader()->setStretchLastSection(true);
-    m_linhas->setColumnWidth(0, 160);
+    m_linhas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_linhas->setColumnWidth(13, 80);
+    m_linhas->setColumnWidth(14, 110);
     connect(m_modelo, &QAbstractItemModel::dataChanged, this, &TfrmGradeItens::mostraTotal);
 
     m_total = new QLabel(this);

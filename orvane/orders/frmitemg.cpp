@@ -52,6 +52,11 @@ TfrmItemG::TfrmItemG(TDM_Cupom& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmItemG"));
     setWindowTitle(QStringLiteral("Item"));
     DataSet* g = dm.VEN_PEDIDOG;
+    // How the amounts read in this window (the order's item list shows them the same way).
+    for (const char* campo : {"PRECO_UNITARIO", "PRECO_UNITARIO_TABELA", "VALOR_DESCONTO_UNITARIO", "PRECO_TOTAL"})
+        g->fieldDef(QLatin1String(campo)).formato = QStringLiteral("#,##0.00");
+    g->fieldDef(QStringLiteral("TAXA_DESCONTO_UNITARIO")).formato = QStringLiteral("0.0");
+    g->fieldDef(QStringLiteral("QUANTIDADE")).formato = QStringLiteral("#,##0.###");
     m_vinculador = new Vinculador(g, this);
     m_vinculador->setControlaSomenteLeitura(false);
 
@@ -96,6 +101,7 @@ TfrmItemG::TfrmItemG(TDM_Cupom& dm, QWidget* parent)
 
     m_grade = new QGroupBox(QStringLiteral("Grade"), this);
     auto* gg = new QGridLayout(m_grade);
+    gg->setVerticalSpacing(2);
     for (int n = 1; n <= 12; ++n) {
         auto* t = new QLabel(m_grade);
         t->setAlignment(Qt::AlignCenter);
@@ -210,6 +216,7 @@ TfrmItemG::TfrmItemG(TDM_Cupom& dm, QWidget* parent)
     l->addLayout(linhaGrade);
     l->addLayout(valores);
     l->addLayout(botoes);
+    l->addStretch(1);
     l->addWidget(status);
 
     setTabOrder(m_codigo, m_descricao);
@@ -251,7 +258,7 @@ TfrmItemG::TfrmItemG(TDM_Cupom& dm, QWidget* parent)
         }
         return false;
     });
-    resize(860, 330);
+    resize(860, m_usaGrade ? 300 : 220);
 }
 
 TfrmItemG::~TfrmItemG() = default;

@@ -299,7 +299,10 @@ TEST_F(Item, ConfirmaVerificaNaOrdem)
          QStringLiteral("Descrição de Item inválida!"), QStringLiteral("DESCRICAO_DO_ITEM")},
         {"sem quantidade", [](DataSet& g) { g.setValue(QStringLiteral("QUANTIDADE"), 0.0); },
          QStringLiteral("Quantidade ou Preço c/ valor inválido!"), QStringLiteral("QUANTIDADE")},
-        {"sem preço", [](DataSet& g) { g.setValue(QStringLiteral("PRECO_UNITARIO"), 0.0); },
+        {"sem preço", [](DataSet& g) {
+             g.setValue(QStringLiteral("PRECO_UNITARIO_TABELA"), 0.0);
+             g.setValue(QStringLiteral("PRECO_UNITARIO"), 0.0);
+         },
          QStringLiteral("Quantidade ou Preço c/ valor inválido!"), QStringLiteral("QUANTIDADE")},
     };
     for (const Caso& c : casos) {

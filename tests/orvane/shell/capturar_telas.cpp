@@ -20,8 +20,10 @@
 #include "sistema.h"
 #include "telas_cadastro.h"
 #include "telas_clientes.h"
+#include "telas_item.h"
 #include "telas_mail.h"
 #include "telas_pedido.h"
+#include "telas_totais.h"
 
 #include <QApplication>
 #include <QDir>
@@ -185,6 +187,8 @@ int main(int argc, char** argv)
         dlg.hide();
     }
     falhas += CapturaTelasPedido(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
+    falhas += CapturaTelasItem(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
+    falhas += CapturaTelasTotais(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     falhas += CapturaTelasClientes(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     falhas += CapturaTelasCadastroClientes(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     falhas += CapturaTelasMail([&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
