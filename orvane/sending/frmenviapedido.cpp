@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,9 +316,19 @@ void TfrmEnviaPedido::novaLista(std::unique_ptr<DataSet> lista)
     m_modelo = new DataSetModel(lista.get(), this);
     auto* selecao = new ModeloSelecao(m_modelo, m_modelo);
     m_grade->setModel(selecao);
-    m_modelo->sincronizaCursor(m_grade);
     delete anterior;   // with its check-box model; then the list it showed
     m_lista = std::move(lista);
+    // The grid's current row and the list's cursor kept in step.
+    DataSet* ds = m_lista.get();
+    connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, m_modelo, [ds](const QModelIndex& atual) {
+        if (atual.isValid() && atual.row() != ds->currentIndex()) ds->moveTo(atual.row());
+    });
+    connect(ds, &DataSet::scrolled, m_modelo, [this, ds, selecao] {
+        const int linha = ds->currentIndex();
+        if (linha >= 0 && m_grade->currentIndex().row() != linha)
+            m_grade->setCurrentIndex(selecao->index(linha, qMax(0, m_grade->currentIndex().column())));
+    });
+    if (ds->currentIndex() >= 0) m_grade->setCurrentIndex(selecao->index(ds->currentIndex(), 0));
     // The columns in the grid's order.
     auto* cab = m_grade->horizontalHeader();
     for (int i = 0; i < static_cast<int>(colunas.size()); ++i) {
