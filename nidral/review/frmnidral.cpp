@@ -14,6 +14,8 @@
 #include "log.h"
 #include "mensagens.h"
 #include "nucleo_nidral.h"
+#include "importacao.h"
+#include "lancamento_tela.h"
 #include "rateio.h"
 #include "referencias.h"
 #include "relatorerro.h"
@@ -263,10 +265,28 @@ void TfrmNidral::montaComandos()
     liga(Comando::Diferencas, [this] { mostraDiferencas(); });
     // Built with the review and the posting: shown, not yet available.
     liga(Comando::AlterarCFO, [this] { alteraCodigos(CodigoFiscal::CFOP); });
-    for (Comando c : {Comando::Importar}) {
-        comando(c)->setEnabled(false);
-        comando(c)->setToolTip(comando(c)->text() + QStringLiteral(" (ainda não disponível)"));
-    }
+    // The checks mark what is missing; confirmed, the note goes into the back office
+    // as a whole or not at all (the log says which).
+    liga(Comando::Importar, [this] {
+        if (!validaNota() || !TMensagens::MSG_Conf_Geral(perguntaConfirmacao(*m_nucleo)))
+            return;
+        if (lancaNotaCarregada(*m_nucleo).importado)
+            MostraAbasItem(false);
+    });
+    // The clerk's choices as in the supplier's last posted note (else the company's defaults).
+    auto* ultimaVez = new QAction(QStringLiteral("Como da última vez"), this);
+    ultimaVez->setObjectName(QStringLiteral("acComoUltimaVez"));
+    ultimaVez->setToolTip(QStringLiteral("Preenche tipo do ST, conta, tipo de lançamento e forma de pagamento "
+                                         "como na última nota lançada deste fornecedor"));
+    connect(ultimaVez, &QAction::triggered, this, [this] {
+        protegido([this] {
+            const QString origem = preencheComoUltimaVez(*m_nucleo, DiretorioAplicacao());
+            if (origem.isEmpty())
+                m_log->Texto().Atencao(QStringLiteral("Nenhuma nota anterior deste fornecedor nem padrões da empresa"));
+            else
+                m_log->Texto().Simples(QStringLiteral("Escolhas preenchidas como no ") + origem);
+        });
+    });
     for (Comando c : {Comando::CarregaNFe, Comando::CarregaConferencia, Comando::CarregaCTe, Comando::CarregaXML})
         arquivo->addAction(comando(c));
     arquivo->addSeparator();
@@ -278,6 +298,8 @@ void TfrmNidral::montaComandos()
     for (Comando c : {Comando::CarregaNFe, Comando::CarregaCTe, Comando::CarregaConferencia, Comando::Importar,
                       Comando::Diferencas, Comando::Atualizar, Comando::BuscaProduto, Comando::Fechar})
         barra->addAction(comando(c));
+    nota->addAction(ultimaVez);
+    barra->insertAction(comando(Comando::Diferencas), ultimaVez);
 
     // The lookups of the screen's fields.
     auto novaBusca = [this](const QString& nome, TTipoInformacao tipo, std::function<void(const LinhaEscolhida&)> aoEscolher) {
@@ -1096,6 +1118,9 @@ void TfrmNidral::atualizaComandos()
     comando(Comando::CarregaCTe)->setEnabled(e.carregar);
     comando(Comando::CarregaXML)->setEnabled(e.carregar);
     comando(Comando::Atualizar)->setEnabled(e.atualizar);
+    comando(Comando::Importar)->setEnabled(e.importar);
+    if (auto* ultimaVez = findChild<QAction*>(QStringLiteral("acComoUltimaVez")))
+        ultimaVez->setEnabled(e.importar);
     comando(Comando::BuscaProduto)->setEnabled(e.comandosItens);
     comando(Comando::Diferencas)->setEnabled(e.diferencas);
     comando(Comando::SelecionarTodos)->setEnabled(e.comandosItens);

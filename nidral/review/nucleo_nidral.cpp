@@ -305,6 +305,7 @@ bool NucleoNidral::carrega(const QString& arquivo)
     FP_Entra.reset();
     FRegimeTributario.clear();
     m_arquivo.clear();
+    m_caminhoArquivo = arquivo;
     if (mostraAbasItem)
         mostraAbasItem(false);
     if (m_modo.cte)

@@ -62,6 +62,8 @@ public:
     bool carrega(const QString& arquivo);
     // Name of the last loaded file (no folder); empty when none.
     const QString& arquivo() const { return m_arquivo; }
+    // The loaded file with its folder (the posting reads the document again).
+    const QString& caminhoArquivo() const { return m_caminhoArquivo; }
 
     // Reactions of the header (attached by each load).
     void alteraEmpresa();
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<TClasseBase> FP_Entra;
     ModoImportacao m_modo{false, QString(), false};
     QString m_arquivo;
+    QString m_caminhoArquivo;
     // Start and end states of the last CT-e loaded (the entry-CFOP lookup).
     QString m_ufInicioCte, m_ufFimCte;
     bool FAtivou = false;

@@ -313,3 +313,62 @@ TEST(Lancamento, EscolhasDoIniQuandoNaoHaNotaAnterior)
     EXPECT_EQ(p.value(4).toString(), QStringLiteral("03"));
     EXPECT_EQ(p.value(5).toString(), QStringLiteral("BOLETO"));
 }
+
+// Conference mode writes the conference tables (and the item complements)
+// only: no entry note, stock, title, supplier link or price history.
+TEST(Lancamento, ConferenciaGravaSoAsTabelasDeConferencia)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega()) << t.textoLog();
+    preencheEscolhas(t);
+    TDM_BDE& dm = t.r.dm();
+    const auto antes = fotografia(dm);
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    p.c->modo = ModoImportacao::Conferencia();
+    const ResultadoLancamento r = p.posta();
+    ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_INEC WHERE \"Numero do Lancamento\" = ?"), {r.numeroLancamento}), 1);
+    EXPECT_GT(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_INEI WHERE \"Numero do Lancamento\" = ?"), {r.numeroLancamento}), 0);
+    const auto depois = fotografia(dm);
+    for (const char* tabela : {"EST_NOTAEC", "EST_NOTAEI", "EST_NOTAECP", "PAG_TITULOS", "COR_MOVCONT", "EST_SDESTQ",
+                               "EST_PECASSD", "EST_FORNPROD", "EST_COTACAO", "COM_OCI", "COM_OCC"})
+        EXPECT_EQ(depois.at(tabela), antes.at(tabela)) << tabela;
+    EXPECT_EQ(t.linhasCom(QStringLiteral("INEC gravada")), 1);
+}
+
+// A note tied to the open purchase order: each note row adds its quantity
+// to the first order line of its item; the order stays open while short.
+TEST(Lancamento, OrdemDeCompraRecebeAsQuantidades)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega()) << t.textoLog();
+    preencheEscolhas(t);
+    DataSet& ei = t.ei();
+    std::map<QString, double> entregue;
+    for (ei.first(); !ei.eof(); ei.next()) {
+        ei.edit();
+        ei.setValue(QStringLiteral("Numero_da_OC"), QStringLiteral("000001"));
+        ei.post();
+        entregue[ei.asString(QStringLiteral("Codigo_do_Item"))] += ei.asFloat(QStringLiteral("Quantidade"));
+    }
+    t.ec().edit();
+    t.ec().setValue(QStringLiteral("Numero_da_OC"), QStringLiteral("000001"));
+    t.ec().post();
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    const ResultadoLancamento r = p.posta();
+    ASSERT_TRUE(r.importado) << r.erro.toStdString();
+    TDM_BDE& dm = t.r.dm();
+    bool completa = true;
+    for (const char* item : {"0000000001", "0000000002"}) {
+        const double e = valor(dm, QStringLiteral("SELECT \"Quantidade Entregue\" FROM COM_OCI WHERE \"Numero da OC\" = '000001' "
+                                                  "AND \"Codigo do Item\" = ?"),
+                               {QString::fromLatin1(item)}).toDouble();
+        EXPECT_DOUBLE_EQ(e, entregue[QString::fromLatin1(item)]) << item;
+        if (e < 10) completa = false;
+    }
+    EXPECT_EQ(valor(dm, QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '000001'")).toString(),
+              completa ? QStringLiteral("ENTREGUE") : QStringLiteral("ABERTO"));
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Importando dados OCC")), 1);
+}

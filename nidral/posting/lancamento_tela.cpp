@@ -1,0 +1,40 @@
+#include "lancamento_tela.h"
+
+#include "dataset.h"
+#include "log.h"
+#include "nfe_leitor.h"
+#include "nucleo_nidral.h"
+
+namespace nidral {
+
+ResultadoLancamento lancaNotaCarregada(NucleoNidral& nucleo)
+{
+    auto c = contextoDoNucleo(nucleo);
+    DataSet& ei = nucleo.nota().buffer(NotaTrabalho::NotaEI);
+    if (!ei.isEmpty()) c->cfoItemAtual = ei.asString(QStringLiteral("CFO")).trimmed();
+    std::vector<nfe::Documento> docs;
+    if (!nucleo.modo().cte && !nucleo.caminhoArquivo().isEmpty()) {
+        try {
+            docs = nfe::leArquivo(nucleo.caminhoArquivo());
+        } catch (const std::exception& e) {
+            // Without the document the item master is not complemented; the note still posts.
+            nucleo.log().Texto().Atencao(QStringLiteral("Complementos dos itens não lidos: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (!docs.empty()) c->documento = &docs.front();
+    if (nucleo.ocupado) nucleo.ocupado(true);
+    LancamentoNota lancamento(*c);
+    const ResultadoLancamento r = lancamento.executa();
+    if (nucleo.ocupado) nucleo.ocupado(false);
+    return r;
+}
+
+QString perguntaConfirmacao(NucleoNidral& nucleo)
+{
+    DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
+    const QString rotulo = nucleo.modo().rotulo.isEmpty() ? QStringLiteral("NF-e") : nucleo.modo().rotulo;
+    return QStringLiteral("Confirma Importar ") + rotulo + QLatin1Char(' ')
+        + (ec.asString(QStringLiteral("Numero_do_Documento")).trimmed() + QStringLiteral(" ?")).rightJustified(6, QLatin1Char('0'));
+}
+
+} // namespace nidral

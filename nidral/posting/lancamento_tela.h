@@ -1,0 +1,21 @@
+#pragma once
+
+// "Importar (Ctrl+I)" on the main screen, after its checks and the
+// confirmation: posts the loaded note of the screen core.
+
+#include "lancamento.h"
+
+namespace nidral {
+
+class NucleoNidral;
+
+// Posts the core's note: the document is read again from the loaded file
+// for the item-master updates; the header's CFO is that of the item row
+// current in the grid. The outcome is in the core's log.
+ResultadoLancamento lancaNotaCarregada(NucleoNidral& nucleo);
+
+// "Confirma Importar " + label + " " + document number (left-padded with
+// "0" to six characters) + " ?".
+QString perguntaConfirmacao(NucleoNidral& nucleo);
+
+} // namespace nidral

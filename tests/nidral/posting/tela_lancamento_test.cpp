@@ -1,0 +1,105 @@
+// The main screen's "Importar (Ctrl+I)" and "Como da última vez" offscreen:
+// the diesel sample loaded through the open dialog, the company chosen, the
+// choices filled as last time, the posting confirmed.
+
+#include "dm_bde.h"
+#include "dataset.h"
+#include "frmnidral.h"
+#include "log.h"
+#include "nucleo_nidral.h"
+#include "mensagens.h"
+#include "retaguarda_teste.h"
+#include "transacao.h"
+#include "variante.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace nidral;
+
+namespace {
+
+const char* kDiesel = "Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml";
+
+void quandoModal(std::function<void(QWidget*)> acao, int tentativas = 300)
+{
+    QTimer::singleShot(10, [acao, tentativas] {
+        if (QWidget* m = QApplication::activeModalWidget())
+            acao(m);
+        else if (tentativas > 0)
+            quandoModal(acao, tentativas - 1);
+    });
+}
+
+bool espera(const std::function<bool()>& cond)
+{
+    for (int i = 0; i < 500 && !cond(); ++i)
+        QTest::qWait(10);
+    return cond();
+}
+
+int notas(TDM_BDE& dm)
+{
+    QSqlQuery q = executaSql(dm.conexao(), QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEC"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+TEST(TelaLancamento, ImportarComoDaUltimaVez)
+{
+    defineVarianteProcesso(Variante::Nidral);
+    teste::Retaguarda r{true};
+    TfrmNidral janela(r.dm(), true);
+    janela.log().MaxAltura = 100000;
+    janela.show();
+    ASSERT_TRUE(espera([&] { return janela.nucleo().ativado(); }));
+    QAction* importar = janela.comando(Comando::Importar);
+    auto* ultimaVez = janela.findChild<QAction*>(QStringLiteral("acComoUltimaVez"));
+    ASSERT_NE(ultimaVez, nullptr);
+    EXPECT_FALSE(importar->isEnabled());   // nothing loaded yet
+    EXPECT_FALSE(ultimaVez->isEnabled());
+
+    const QString arquivo = r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
+    quandoModal([&](QWidget* m) {
+        auto* d = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(d, nullptr);
+        d->selectFile(arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    janela.comando(Comando::CarregaXML)->trigger();
+    ASSERT_TRUE(espera([&] { return importar->isEnabled(); }));
+    QComboBox* empresa = janela.caixaEmpresa();
+    const int i = empresa->findData(QStringLiteral("0001"));
+    ASSERT_GE(i, 0);
+    empresa->setCurrentIndex(i);
+    Q_EMIT empresa->activated(i);
+
+    // Without the supplier's choices the checks refuse the note: nothing written.
+    TMensagens::defineModo(TMensagens::Modo::Roteiro);
+    TMensagens::limpaRoteiro();
+    importar->trigger();
+    EXPECT_EQ(notas(r.dm()), 1);   // the demo's earlier note only
+    EXPECT_TRUE(janela.log().LtLog().join(QLatin1Char('\n')).contains(QStringLiteral("Nota não importada verificar")));
+
+    ultimaVez->trigger();
+    const DataSet& cp = janela.nucleo().nota().buffer(NotaTrabalho::NotaECP);
+    EXPECT_EQ(cp.asString(QStringLiteral("Tipo_do_Pagamento")), QStringLiteral("03"));
+    EXPECT_EQ(cp.asString(QStringLiteral("Codigo_da_Conta")), QStringLiteral("0002"));
+
+    // Confirmed ("Yes"), the note is posted, the screen emptied, the command off.
+    TMensagens::enfileiraResposta(MrSim);
+    importar->trigger();
+    ASSERT_FALSE(TMensagens::chamadas().isEmpty());
+    EXPECT_EQ(TMensagens::chamadas().last().texto, QStringLiteral("Confirma Importar NF-e 122022 ?"));
+    EXPECT_EQ(notas(r.dm()), 2) << janela.log().LtLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(janela.log().LtLog().join(QLatin1Char('\n')).contains(QStringLiteral("Documento NF-e Importado")));
+    EXPECT_FALSE(importar->isEnabled());
+    TMensagens::limpaRoteiro();
+}
