@@ -454,6 +454,36 @@ void recalculaTodos(const DataSet& ec, DataSet& ei, const ContextoCusto& c)
     }
 }
 
+void aplicaMarkupATodos(const DataSet& ec, DataSet& ei, const ContextoCusto& c)
+{
+    if (ei.isEmpty())
+        return;
+    const double markup = ArredondaPar(num(ei, "Indice_Preco_de_Venda"), 4);
+    if (ei.isEditing())
+        ei.post();
+    const int atual = ei.currentIndex();
+    ei.disableControls();
+    struct Fim {
+        DataSet& ei;
+        int atual;
+        ~Fim()
+        {
+            if (ei.isEditing())
+                ei.cancel();
+            if (atual >= 0 && atual < ei.recordCount())
+                ei.moveTo(atual);
+            ei.enableControls();
+        }
+    } fim{ei, atual};
+    for (int l = 0, total = ei.recordCount(); l < total; ++l) {
+        ei.moveTo(l);
+        ei.edit();
+        ei.setValue(n("Indice_Preco_de_Venda"), markup);
+        recalculaItem(ec, ei, c);
+        ei.post();
+    }
+}
+
 bool lePrecoTabela(const DataSet& ec, DataSet& ei, const ContextoCusto& c)
 {
     if (txt(ec, "Tipo_de_Operacao").isEmpty())

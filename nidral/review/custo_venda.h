@@ -81,6 +81,10 @@ ResultadoCusto calculaCustoItem(const DataSet& cabecalho, DataSet& itens, const 
 bool recalculaItem(const DataSet& cabecalho, DataSet& itens, const ContextoCusto& contexto,
                    ResultadoCusto* resultado = nullptr);
 
+// The current item's markup (four places) given to every item, each
+// recalculated and posted; back on the row it was on.
+void aplicaMarkupATodos(const DataSet& cabecalho, DataSet& itens, const ContextoCusto& contexto);
+
 // Every item recalculated and posted (the note-level adjustment left); back on the first.
 void recalculaTodos(const DataSet& cabecalho, DataSet& itens, const ContextoCusto& contexto);
 

@@ -387,6 +387,18 @@ void TfrmNidral::montaComandos()
             protegido([&] { aplicaAliquotaATodos(m_nucleo->nota().buffer(NotaTrabalho::NotaEI), imposto); });
         });
     }
+    // The current item's markup to every item, each recalculated.
+    {
+        auto* a = new QAction(QStringLiteral("Aplicar Índice de Preço de Venda a todos os itens"), this);
+        m_buscas.insert(a->text(), a);
+        connect(a, &QAction::triggered, this, [this] {
+            protegido([this] {
+                NotaTrabalho& nota = m_nucleo->nota();
+                aplicaMarkupATodos(nota.buffer(NotaTrabalho::NotaEC), nota.buffer(NotaTrabalho::NotaEI),
+                                   contextoCusto(*m_nucleo));
+            });
+        });
+    }
     // The note's payment kind: installments, a cash entry or neither.
     {
         auto* a = new QAction(QStringLiteral("Busca tipo de pagamento"), this);
@@ -743,7 +755,8 @@ QWidget* TfrmNidral::montaItens()
                                    {"Descricao_CCusto", "Descrição C. Custo", false, nenhum},
                                    {"Lookup_Tabela_Preco", "Tabela de Preço", false, QStringLiteral("Busca Tabela de Preço")},
                                    {"Descricao_Tabela_Preco", "Descrição Tabela", false, nenhum},
-                                   {"Indice_Preco_de_Venda", "Índice Preço Venda", false, nenhum},
+                                   {"Indice_Preco_de_Venda", "Índice Preço Venda", false,
+                                    QStringLiteral("Aplicar Índice de Preço de Venda a todos os itens")},
                                    {"Preco_Venda", "Preço de Venda", false, nenhum},
                                    {"CFO", "CFO", false, nenhum}},
                                   2),
@@ -1134,6 +1147,7 @@ void TfrmNidral::atualizaComandos()
     m_operacao->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca CFOP"))->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca tipo de pagamento"))->setEnabled(e.comandosItens);
+    acao(QStringLiteral("Aplicar Índice de Preço de Venda a todos os itens"))->setEnabled(e.edicoesPreco);
     acao(QStringLiteral("Busca ST"))->setEnabled(e.substituicao);
     acao(QStringLiteral("Busca Tipo do Frete"))->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca Natureza do Frete"))->setEnabled(e.cabecalho);

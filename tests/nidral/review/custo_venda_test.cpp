@@ -379,6 +379,28 @@ TEST(CustoVenda, RecalculoEPropostaDePreco)
     EXPECT_TRUE(n.ei.isNull(s("Preco_Venda")));
 }
 
+// The markup of the current item goes to every item, each with its price.
+TEST(CustoVenda, MarkupParaTodos)
+{
+    Nota n;
+    normal(n);
+    n.ei.append();
+    poe(n.ei, {{"Codigo_do_Item", s("B2")}, {"Tipo_do_Item", s("T")}, {"Tipo_Tributacao", s("000")}, {"Quantidade", 2.0},
+               {"Fator_de_Conversao", 1.0}, {"Preco_Unitario", 5.0}, {"Preco_Total", 10.0},
+               {"Indice_Preco_de_Venda", 0.0}});
+    n.ei.post();
+    n.ei.moveTo(0);
+    n.item({{"Indice_Preco_de_Venda", 10.00004}});
+    aplicaMarkupATodos(n.ec, n.ei, n.contexto());
+    EXPECT_EQ(n.ei.currentIndex(), 0);
+    EXPECT_FALSE(n.ei.isEditing());
+    n.ei.moveTo(1);
+    EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Indice_Preco_de_Venda")), 10.0);
+    // 10.00 / 2 = 5.00 less the COFINS (0.38) and PIS (0.0825) credits: 4.5375; plus 10 %.
+    EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Custo_Medio_Unitario")), 4.5375);
+    EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Preco_Venda")), 4.99);
+}
+
 // The line total follows the unit discount and its rate.
 TEST(CustoVenda, TotalDaLinha)
 {
