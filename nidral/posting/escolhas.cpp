@@ -17,7 +17,7 @@ namespace {
 const char* const kCabecalho[] = {"Tipo de Operacao", "Descricao da Operacao", "Recolhimento Substituicao"};
 const char* const kParcela[] = {"Codigo da Conta", "Descricao da Conta", "Tipo da Conta", "Tipo do Lancamento",
                                 "Descricao do Lancamento", "Tipo do Pagamento", "Descricao Tipo Pagamento",
-                                "Codigo CCusto", "Descricao CCusto"};
+                                "Tipo de Operacao", "Descricao Operacao", "Codigo CCusto", "Descricao CCusto"};
 const char* const kAvista[] = {"Codigo da Conta", "Descricao da Conta", "Tipo da Conta", "Tipo de Operacao",
                                "Descricao Operacao", "Tipo do Lancamento", "Descricao do Lancamento",
                                "Codigo do Historico", "Descricao do Historico", "Codigo CCusto", "Descricao CCusto"};

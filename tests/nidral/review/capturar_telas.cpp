@@ -18,6 +18,7 @@
 #include "retaguarda.h"
 #include "variante.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -238,6 +239,33 @@ int main(int argc, char** argv)
                 inf->setCurrentIndex(i);
                 salva(&janela, destino, QStringLiteral("nidral_cte_referenciados"));
             }
+    }
+
+    // Posting: the diesel supplier's note filled "as last time" on "Vencimentos",
+    // then "Importar (Ctrl+I)" confirmed, the log telling the outcome.
+    {
+        janela.nucleo().defineModo(ModoImportacao::NFe());
+        const QString diesel = QDir(amostras).filePath(
+            QStringLiteral("Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml"));
+        if (!janela.carregaArquivo(diesel)) {
+            saida << "Nota não carregada: " << diesel << Qt::endl;
+            return 1;
+        }
+        janela.escolheEmpresa(QStringLiteral("0001"));
+        if (QAction* ultima = janela.findChild<QAction*>(QStringLiteral("acComoUltimaVez")))
+            ultima->trigger();
+        QTabWidget* abas = janela.abasInferiores();
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i) == QLatin1String("Vencimentos")) {
+                abas->setTabVisible(i, true);
+                abas->setCurrentIndex(i);
+            }
+        janela.vencimentos()->liga();
+        janela.vencimentos()->atualiza();
+        salva(&janela, destino, QStringLiteral("nidral_como_ultima_vez"));
+        TMensagens::enfileiraResposta(MrSim);
+        janela.comando(Comando::Importar)->trigger();
+        salva(&janela, destino, QStringLiteral("nidral_importado"));
     }
     return 0;
 }
