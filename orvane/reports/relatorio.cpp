@@ -6,6 +6,7 @@
 #include "sistema.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 TabelaRelatorio tabelaEmpresa(FbConexao& conexao, const QString& empresa)
 {
@@ -21,7 +22,10 @@ RelatorioPreparado preparaModelo(const QString& pastaPrograma, const QString& no
     r.nome = nome.trimmed();
     r.html = relatorios::renderiza(modelo, tabelas, variaveis);
     r.paisagem = relatorios::modeloPaisagem(modelo);
-    r.titulo = r.nome;
+    // The foot line names the report by the template's <title>, else by its name.
+    static const QRegularExpression titulo(QStringLiteral("<title>([^<]*)</title>"));
+    const auto m = titulo.match(modelo);
+    r.titulo = m.hasMatch() && !m.captured(1).trimmed().isEmpty() ? m.captured(1).trimmed() : r.nome;
     return r;
 }
 

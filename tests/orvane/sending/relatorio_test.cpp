@@ -5,6 +5,9 @@
 #include "relatorio.h"
 #include "sistema.h"
 #include "variaveisrelatorio.h"
+#include "vendasrepresentante.h"
+
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +16,7 @@
 
 namespace {
 
-TabelaRelatorio vendas()
+TabelaRelatorio vendasDoMes()
 {
     TabelaRelatorio t;
     t.nome = QStringLiteral("DSQry0");
@@ -51,15 +54,15 @@ TEST(MotorRelatorio, GruposTotaisVariaveisEEscape)
         "{{Parametros.P_PEDIDO}}|{{#DSQry0_grupos}}R{{REP}}({{contagem}}:{{total.VALOR}}:{{total.QTD}})"
         "{{#grupos}}[{{CLIENTE}}{{#linhas}}.{{VALOR}}{{/linhas}}]{{/grupos}}{{/DSQry0_grupos}}|{{DSQry0_total.VALOR}}|{{DSQry0_contagem}}"
         "{{#DSQry0}}{{#tem.VALOR}}+{{/tem.VALOR}}{{/DSQry0}}");
-    EXPECT_EQ(relatorios::renderiza(modelo, {vendas()}, v).toStdString(),
+    EXPECT_EQ(relatorios::renderiza(modelo, {vendasDoMes()}, v).toStdString(),
               std::string("<!-- agrupar DSQry0: REP, CLIENTE -->&lt;b&gt;9&lt;/b&gt;|R01(3:1.010,75:6)[A.10,50.1.000,00][B.0,25]R02(1::4)[C.]|1.010,75|4+++"));
 }
 
 TEST(MotorRelatorio, ErrosDoModelo)
 {
     VariaveisRelatorio v;
-    EXPECT_THROW(relatorios::renderiza(QStringLiteral("{{#DSQry0}}sem fim"), {vendas()}, v), ErroRelatorio);
-    EXPECT_THROW(relatorios::renderiza(QStringLiteral("<!-- agrupar DSQry0: NADA -->"), {vendas()}, v), ErroRelatorio);
+    EXPECT_THROW(relatorios::renderiza(QStringLiteral("{{#DSQry0}}sem fim"), {vendasDoMes()}, v), ErroRelatorio);
+    EXPECT_THROW(relatorios::renderiza(QStringLiteral("<!-- agrupar DSQry0: NADA -->"), {vendasDoMes()}, v), ErroRelatorio);
     // A template name is never a path.
     for (const char* nome : {"../Dados/DBQUOR", "/etc/passwd", "a\\b", ""})
         EXPECT_THROW(relatorios::caminhoModelo(QStringLiteral("/p/"), QString::fromLatin1(nome)), ErroRelatorio) << nome;
@@ -133,4 +136,52 @@ TEST_F(ImpressaoPedido, PedidoInexistenteNaoGeraArquivo)
     TDmReport rel(dm->Conexao(), pasta());
     EXPECT_THROW(rel.GeraPDFPedido(QStringLiteral("999999")), ErroRelatorio);
     EXPECT_TRUE(QDir(pasta() + QStringLiteral("Enviar")).entryList(QDir::Files).isEmpty());
+}
+
+class VendasRepresentante : public ImpressaoPedido {
+protected:
+    QString pdf(vendas::TipoVendas tipo, const QString& representante = QString())
+    {
+        const QDate d = QDate::currentDate();
+        const vendas::ConsultaVendas c = vendas::consultaVendas(tipo, d, d, representante);
+        TRelatorio rel(&dm->Conexao(), pasta());
+        rel.adicionaSql(c.sql, c.parametros);
+        rel.SetFRVariable(QStringLiteral("pDATA_INICIO"), TRelatorio::QuotedToFR(d.toString(QStringLiteral("dd.MM.yyyy"))),
+                          QStringLiteral("Parametros"));
+        rel.SetFRVariable(QStringLiteral("pDATA_FIM"), TRelatorio::QuotedToFR(d.toString(QStringLiteral("dd.MM.yyyy"))),
+                          QStringLiteral("Parametros"));
+        const QString caminho = rel.GetInPDF(c.modelo, c.modelo + QStringLiteral(".pdf"), pasta());
+        if (qEnvironmentVariableIsSet("QUOR_IMAGENS_PDF"))
+            imagensDoPdf(caminho, qEnvironmentVariable("QUOR_IMAGENS_PDF") + QLatin1Char('/') + c.modelo.toLower());
+        return textoDoPdf(caminho);
+    }
+};
+
+TEST_F(VendasRepresentante, TresTiposComGruposETotais)
+{
+    Sys().Empresa = QStringLiteral("0001");
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET CODIGO_DO_REPRESENTANTE = '0002', NOME_FANTASIA_REPRESENT = 'BRUNO' "
+                       "WHERE NUMERO_DO_PEDIDO = '000103'"));
+    struct Caso {
+        vendas::TipoVendas tipo;
+        std::vector<const char*> esperados;
+        std::vector<const char*> ausentes;
+        QString representante;
+    };
+    const Caso casos[] = {
+        {vendas::TipoVendas::Analitico,
+         {"Analítico", "Representante 0001 - ANA PAULA", "Representante 0002 - BRUNO", "Pedido 000101", "ITEM 1000000002",
+          "Total do pedido 000101 (2 itens)", "125,00", "TOTAL GERAL (4 itens)", "264,90", "Página 1 de 1"},
+         {}, {}},
+        {vendas::TipoVendas::Sintetico,
+         {"Sintético", "Total do cliente 0100 (2 pedidos)", "1.274,50", "TOTAL GERAL (3 pedidos)", "1.374,40"}, {"000104"}, {}},
+        {vendas::TipoVendas::Destinacao,
+         {"Destinação", "Destinação 001 - VENDA DE MERCADORIA", "000104", "TOTAL GERAL (4 pedidos)", "1.374,40"}, {}, {}},
+        {vendas::TipoVendas::Sintetico, {"TOTAL GERAL (1 pedidos)", "99,90"}, {"000101", "ANA PAULA"}, QStringLiteral("0002")},
+    };
+    for (const Caso& c : casos) {
+        const QString texto = pdf(c.tipo, c.representante);
+        for (const char* e : c.esperados) EXPECT_TRUE(texto.contains(QString::fromUtf8(e))) << e << "\n" << texto.toStdString();
+        for (const char* a : c.ausentes) EXPECT_FALSE(texto.contains(QString::fromUtf8(a))) << a;
+    }
 }
