@@ -70,6 +70,21 @@ BuffersPagamento buffersPagamento(NucleoNidral& nucleo)
     return b;
 }
 
+void custoParaLancamento(NucleoNidral& nucleo, DataSet& itens)
+{
+    if (itens.isEmpty())
+        return;
+    const ContextoCusto c = contextoCusto(nucleo);
+    converteQuantidade(itens, c.log);
+    if (!itens.isEditing())
+        itens.edit();
+    const ResultadoCusto r = calculaCustoItem(nucleo.nota().buffer(NotaTrabalho::NotaEC), itens, c, false);
+    if (!r.calculado)
+        return;
+    itens.setValue(QStringLiteral("Custo_Unitario"), r.custoInterno);
+    itens.setValue(QStringLiteral("Custo_Medio_Unitario"), r.custoUnitario);
+}
+
 void ligaCalculosRevisao(NucleoNidral& nucleo)
 {
     // While the price proposal writes the price columns their own reactions wait.

@@ -29,6 +29,11 @@ ContextoCusto contextoCusto(NucleoNidral& nucleo);
 // parameters and the registered emitter's plan of accounts and cost centre.
 BuffersPagamento buffersPagamento(NucleoNidral& nucleo);
 
+// The posting's cost of the current item row: quantity conversion, then the
+// cost without the sale price (a price the user typed stays), storing
+// Custo_Unitario and Custo_Medio_Unitario. The row is left in edit.
+void custoParaLancamento(NucleoNidral& nucleo, DataSet& itens);
+
 // Gives the core its review hooks: the item's cost, the sale-price proposal,
 // holding the price reactions, and the field reactions each load attaches
 // (tax codes, cost inputs, discounts, due dates, cash entry, ST collection).

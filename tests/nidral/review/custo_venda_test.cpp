@@ -198,9 +198,15 @@ TEST(CustoVenda, ModoNormal)
     // Without the COFINS/ICMS parameters the cost keeps them: 9 + 0.5 + 1 - 0.1485.
     Nota sem;
     sem.liga({{"Subtrai_PIS_CustoEntrada", "S"}, {"Taxa_PIS", "1.65"}});
+    sem.liga({{"Atualiza_Tabela_Preco", "S"}});
+    sem.item({{"Preco_Venda", 99.0}});
+    sem.ei.edit();
     const ResultadoCusto r2 = calculaCustoItem(sem.ec, sem.ei, sem.contexto(), false);
+    sem.ei.post();
     EXPECT_DOUBLE_EQ(r2.custoUnitario, 10.3515);
+    // The posting's path: no price computed, the one the user typed stays.
     EXPECT_FALSE(r2.comPrecoVenda);
+    EXPECT_DOUBLE_EQ(sem.ei.asFloat(s("Preco_Venda")), 99.0);
 }
 
 // Profitability mode: IPI in the sum once, COFINS debit and credit, and the
