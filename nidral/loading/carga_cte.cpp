@@ -305,7 +305,7 @@ void CarregadorCTe::linhasTransportador(const cte::Documento& d)
     l.uf = end.UF.trimmed().toUpper();
     l.pais = QStringLiteral("BRASIL");
     l.codigoPais = 1058;
-    linhasEmitente(m_nota, l);
+    linhasEmitente(m_nota, l, m_log);
 }
 
 void CarregadorCTe::referencias(const cte::Documento& d)

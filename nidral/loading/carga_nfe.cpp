@@ -352,7 +352,7 @@ void CarregadorNFe::linhasEmitente(const nfe::Documento& d)
     l.uf = maiusculas(end.UF);
     l.pais = maiusculas(end.xPais);
     l.codigoPais = end.cPais;
-    nidral::linhasEmitente(m_nota, l);
+    nidral::linhasEmitente(m_nota, l, m_log);
 }
 
 void CarregadorNFe::itens(const nfe::Documento& d)

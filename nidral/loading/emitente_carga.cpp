@@ -40,7 +40,7 @@ bool cidadeEmitente(NotaTrabalho& nota, ReferenciasCarga& refs, const CidadeEmit
     return false;
 }
 
-void linhasEmitente(NotaTrabalho& nota, const LinhasEmitente& l)
+void linhasEmitente(NotaTrabalho& nota, const LinhasEmitente& l, TLog& log)
 {
     DataSet& ec = nota.buffer(NotaTrabalho::NotaEC);
     DataSet& em = nota.buffer(NotaTrabalho::EmitenteCadastrar);
@@ -53,8 +53,21 @@ void linhasEmitente(NotaTrabalho& nota, const LinhasEmitente& l)
         em.setValue(QStringLiteral("IM"), l.im);
     em.setValue(QStringLiteral("Telefone"), l.fone);
     em.setValue(QStringLiteral("CEP"), mascaraCep(l.cep));
-    em.setValue(QStringLiteral("Endereco"), l.endereco);
-    em.setValue(QStringLiteral("Bairro"), l.bairro);
+    struct Corte {
+        QString campo, nome, texto;
+    };
+    for (const Corte& c : {Corte{QStringLiteral("Endereco"), QStringLiteral("Endereço"), l.endereco},
+                           Corte{QStringLiteral("Bairro"), QStringLiteral("Bairro"), l.bairro}}) {
+        const QString& campo = c.campo;
+        const QString& texto = c.texto;
+        const int largura = em.fieldByName(campo).campo().tamanho;
+        if (largura > 0 && texto.size() > largura) {
+            log.Texto().Atencao(QStringLiteral("%1 do emitente cortado em %2 caracteres: %3").arg(c.nome).arg(largura).arg(texto));
+            em.setValue(campo, texto.left(largura));
+        } else {
+            em.setValue(campo, texto);
+        }
+    }
     em.setValue(QStringLiteral("Cidade"), ec.asString(QStringLiteral("Cidade")));
     em.setValue(QStringLiteral("UF"), ec.asString(QStringLiteral("UF")));
     em.setValue(QStringLiteral("Pais"), l.pais);

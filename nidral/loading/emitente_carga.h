@@ -44,8 +44,10 @@ struct LinhasEmitente {
 };
 
 // Appends the emitter row (Cidade and UF from the header), the state row and
-// the country row that the resolution later keeps or empties.
-void linhasEmitente(NotaTrabalho& nota, const LinhasEmitente& l);
+// the country row that the resolution later keeps or empties. An address or
+// district longer than its column (a CT-e street may have 255 characters) is
+// cut to it, and the log says so.
+void linhasEmitente(NotaTrabalho& nota, const LinhasEmitente& l, TLog& log);
 
 struct ResolucaoEmitente {
     QString paisBusca;    // searched in CAD_PAISES; empty skips the search

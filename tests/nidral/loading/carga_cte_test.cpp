@@ -375,6 +375,9 @@ TEST(CargaCte, NotasDePapelEEscolhas)
 {
     QByteArray b = fixture(kTeste1);
     b.replace("<tpCTe>0</tpCTe>", "<tpCTe>2</tpCTe>");
+    // A street as long as the CT-e layout allows: the carrier's address is
+    // cut to its column, and the log says so.
+    b.replace("<xLgr>RUA TESTE FANTASMA</xLgr>", "<xLgr>" + QByteArray(200, 'R') + "</xLgr>");
     // The sender is the company itself; the NF-e before the paper notes is
     // another issuer's.
     b.replace("<CNPJ>23924902942209</CNPJ>", "<CNPJ>10232349239234</CNPJ>");
@@ -392,6 +395,8 @@ TEST(CargaCte, NotasDePapelEEscolhas)
     EXPECT_EQ(t.ec("Descricao_Tipo_NF"), QStringLiteral("ANULACAO"));
     EXPECT_EQ(t.b(NotaTrabalho::NotaEI).recordCount(), 1);   // still the freight item
     EXPECT_EQ(t.ec("Natureza_do_Frete"), QStringLiteral("2"));
+    EXPECT_EQ(t.b(NotaTrabalho::EmitenteCadastrar).asString(QStringLiteral("Endereco")), QString(120, QLatin1Char('R')));
+    EXPECT_TRUE(t.logTem(QStringLiteral("Endereço do emitente cortado em 120 caracteres"))) << t.textoLog();
 
     DataSet& er = t.b(NotaTrabalho::NotaER);
     ASSERT_EQ(er.recordCount(), 4);
