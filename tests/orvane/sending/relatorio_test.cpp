@@ -131,6 +131,23 @@ TEST_F(ImpressaoPedido, PedidoLongoRepeteCabecalhoDosItensEmCadaPagina)
         imagensDoPdf(caminho, qEnvironmentVariable("QUOR_IMAGENS_PDF") + QStringLiteral("/pedido-longo"));
 }
 
+TEST_F(ImpressaoPedido, ComGradeUsaOScriptDaGradeEOsTitulosDosTamanhos)
+{
+    ParametrosPedido().UtilizaGrade = QStringLiteral("S");
+    sql(QStringLiteral("INSERT INTO EST_TPGRADE (ID, CODIGO_DA_GRADE, DESCRICAO_DA_GRADE, TITULO_GRADE1, TITULO_GRADE2, TITULO_GRADE3) "
+                       "VALUES (1, '1', 'CONFECCAO', 'P', 'M', 'G')"));
+    sql(QStringLiteral("UPDATE VEN_PEDIDOG SET CODIGO_DA_GRADE = '1', QTD1 = 3, QTD2 = 4, QTD3 = 3, "
+                       "DESCRICAO_DA_COR_TECIDO = 'AZUL' WHERE NUMERO_DO_PEDIDO = '000101' AND ITEM_DO_PEDIDO = 1"));
+    TDmReport rel(dm->Conexao(), pasta());
+    const QString caminho = pasta() + QStringLiteral("grade.pdf");
+    rel.gravaPdfPedido(QStringLiteral("000101"), caminho);
+    const QString texto = textoDoPdf(caminho);
+    for (const char* esperado : {"Grade 1: P M G", "AZUL", "PEDIDO DE VENDA", "1.234,50"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    if (qEnvironmentVariableIsSet("QUOR_IMAGENS_PDF"))
+        imagensDoPdf(caminho, qEnvironmentVariable("QUOR_IMAGENS_PDF") + QStringLiteral("/pedido-grade"));
+}
+
 TEST_F(ImpressaoPedido, PedidoInexistenteNaoGeraArquivo)
 {
     TDmReport rel(dm->Conexao(), pasta());
