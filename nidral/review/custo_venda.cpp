@@ -530,6 +530,39 @@ void preparaPrecoVenda(const DataSet& ec, DataSet& ei, const ContextoCusto& c)
     }
 }
 
+std::optional<PrecoParaTabela> precoParaTabela(const DataSet& ec, const DataSet& ei, const ContextoCusto& c)
+{
+    if (ei.isEmpty() || txt(ec, "Tipo_de_Operacao").isEmpty())
+        return std::nullopt;
+    const QString tabela = txt(ei, "LOOKUP_TABELA_PRECO");
+    const bool marcado = ei.hasField(n("ATUALIZA_TBPRITE")) && ei.fieldByName(n("ATUALIZA_TBPRITE")).asBoolean();
+    if (tabela.isEmpty() || !marcado || !itemElegivelPreco(c, ei, ec))
+        return std::nullopt;
+    PrecoParaTabela p;
+    p.tabela = tabela;
+    p.item = txt(ei, "Codigo_do_Item");
+    p.preco = num(ei, "Preco_Venda");
+    p.atualizaPreco = p.preco > 0;
+    const double anterior = num(ei, "PRECO_UNITARIO_TABELA");
+    p.taxa = anterior > 0 ? R2(p.preco * 100.0 / anterior - 100.0) : 0.0;
+    return p;
+}
+
+bool precoDifereDaTabela(double calculado, double tabela)
+{
+    const QString f = QStringLiteral(",0.00");
+    return formataNumero(calculado, f) != formataNumero(tabela, f);
+}
+
+QString textoConfirmaPreco(double precoTabela, const QDate& dataReajuste, double precoCalculado)
+{
+    const QString f = QStringLiteral(",0.00");
+    const QDate data = dataReajuste.isValid() ? dataReajuste : QDate::currentDate();
+    return QStringLiteral("Valor da Tabela: ") + formataNumero(precoTabela, f).rightJustified(10) + QLatin1Char('\n')
+           + QStringLiteral("Data Referente.: ") + data.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('\n')
+           + QStringLiteral("Valor Calculado: ") + formataNumero(precoCalculado, f).rightJustified(10) + QLatin1Char('\n');
+}
+
 void aplicaTaxaDesconto(DataSet& ei)
 {
     if (ei.isEmpty())

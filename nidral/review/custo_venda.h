@@ -7,6 +7,7 @@
 // reactions and the unattended posting call the same functions; every
 // division is guarded, so no NaN or infinity reaches a buffer.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -96,6 +97,24 @@ void preparaPrecoVenda(const DataSet& cabecalho, DataSet& itens, const ContextoC
 // Reads the table price of the current item into PRECO_UNITARIO_TABELA (empty
 // when the table has none). false when the note has no operation type.
 bool lePrecoTabela(const DataSet& cabecalho, DataSet& itens, const ContextoCusto& contexto);
+
+// What the posting writes into the price table for the current item: nothing
+// unless the note has an operation type and the item a table, is eligible
+// and marked ATUALIZA_TBPRITE; the price only when Preco_Venda is above 0,
+// with the rise over PRECO_UNITARIO_TABELA in percent, to the cent (0 when
+// the table had no price).
+struct PrecoParaTabela {
+    QString tabela, item;
+    bool atualizaPreco = false;
+    double preco = 0, taxa = 0;
+};
+std::optional<PrecoParaTabela> precoParaTabela(const DataSet& cabecalho, const DataSet& itens,
+                                               const ContextoCusto& contexto);
+// Whether a computed price differs from the table's at the shown cents (",0.00").
+bool precoDifereDaTabela(double calculado, double tabela);
+// The question before a new price replaces the table's: old price, its date
+// (today when the row has none) and the computed one.
+QString textoConfirmaPreco(double precoTabela, const QDate& dataReajuste, double precoCalculado);
 
 // The line total after a unit discount or its rate changed:
 // TAXA_DESCONTO_UNITARIO above 0 first sets Valor_Desconto_Unitario.

@@ -56,6 +56,7 @@ struct Nota {
                               "Preco_Venda", "VALOR_DIF_ALIQ_ICMS", "Custo_Unitario", "Custo_Medio_Unitario",
                               "TAXA_DESCONTO_UNITARIO"})
             ei.addField(s(c), TipoCampo::Flutuante);
+        ei.addField(s("ATUALIZA_TBPRITE"), TipoCampo::Booleano);
         empresas.addField(s("Codigo_da_Empresa"), TipoCampo::Texto, 4);
         empresas.addField(s("UF_Empresa"), TipoCampo::Texto, 2);
         itens.addField(s("Codigo_do_Item"), TipoCampo::Texto, 15);
@@ -405,6 +406,35 @@ TEST(CustoVenda, MarkupParaTodos)
     // 10.00 / 2 = 5.00 less the COFINS (0.38) and PIS (0.0825) credits: 4.5375; plus 10 %.
     EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Custo_Medio_Unitario")), 4.5375);
     EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Preco_Venda")), 4.99);
+}
+
+// What the posting writes into the price table: only marked, eligible items
+// with a table; the rise over the table's price to the cent.
+TEST(CustoVenda, PrecoParaATabela)
+{
+    Nota n;
+    normal(n);
+    n.item({{"LOOKUP_TABELA_PRECO", s("0002")}, {"PRECO_UNITARIO_TABELA", 11.0}, {"Preco_Venda", 12.70},
+            {"ATUALIZA_TBPRITE", false}});
+    EXPECT_FALSE(precoParaTabela(n.ec, n.ei, n.contexto()).has_value());
+    n.item({{"ATUALIZA_TBPRITE", true}});
+    auto p = precoParaTabela(n.ec, n.ei, n.contexto());
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->tabela, s("0002"));
+    EXPECT_EQ(p->item, s("A1"));
+    EXPECT_TRUE(p->atualizaPreco);
+    EXPECT_DOUBLE_EQ(p->taxa, 15.45);   // 12.70 over 11.00
+    n.item({{"PRECO_UNITARIO_TABELA", 0.0}});
+    EXPECT_EQ(precoParaTabela(n.ec, n.ei, n.contexto())->taxa, 0.0);
+    n.item({{"Preco_Venda", 0.0}});
+    EXPECT_FALSE(precoParaTabela(n.ec, n.ei, n.contexto())->atualizaPreco);
+    n.cabecalho({{"Tipo_de_Operacao", s("D")}});
+    EXPECT_FALSE(precoParaTabela(n.ec, n.ei, n.contexto()).has_value());
+
+    EXPECT_FALSE(precoDifereDaTabela(12.701, 12.70));
+    EXPECT_TRUE(precoDifereDaTabela(12.71, 12.70));
+    EXPECT_EQ(textoConfirmaPreco(1234.5, QDate(2026, 3, 2), 12.7),
+              QString::fromUtf8("Valor da Tabela:   1.234,50\nData Referente.: 02/03/2026\nValor Calculado:      12,70\n"));
 }
 
 // The line total follows the unit discount and its rate.
