@@ -222,6 +222,7 @@ std::vector<std::unique_ptr<PassoLancamento>> passosPadrao()
     std::vector<std::unique_ptr<PassoLancamento>> p;
     p.push_back(passoCadastros());
     p.push_back(passoNota());
+    p.push_back(passoConferenciaFrete());
     p.push_back(passoOrdemCompra());
     p.push_back(passoFornecedorProduto());
     p.push_back(passoCotacao());

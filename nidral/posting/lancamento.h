@@ -134,6 +134,7 @@ public:
 // The steps, in the order they run.
 std::unique_ptr<PassoLancamento> passoCadastros();          // country, state, cities, emitter, NCM, CEST
 std::unique_ptr<PassoLancamento> passoNota();               // header, item master, items, stock, payments
+std::unique_ptr<PassoLancamento> passoConferenciaFrete();   // a CT-e on the freight conference (VEN_CONTFRTC)
 std::unique_ptr<PassoLancamento> passoOrdemCompra();        // purchase-order deliveries and status
 std::unique_ptr<PassoLancamento> passoFornecedorProduto();  // EST_FORNPROD
 std::unique_ptr<PassoLancamento> passoCotacao();            // EST_COTACAO

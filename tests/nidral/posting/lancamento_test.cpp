@@ -372,3 +372,47 @@ TEST(Lancamento, OrdemDeCompraRecebeAsQuantidades)
               completa ? QStringLiteral("ENTREGUE") : QStringLiteral("ABERTO"));
     EXPECT_EQ(t.linhasCom(QStringLiteral("Importando dados OCC")), 1);
 }
+
+// A CT-e carrying two of the company's sales notes: the conference row of
+// one still without a transport document receives the CT-e; the other note,
+// without a row, gets one. No stock moves for the freight.
+TEST(Lancamento, CteAmarraConferenciaDeFrete)
+{
+    const QString propria = QStringLiteral("02394910232349239234934138491040891884149930");
+    const QString outra = QStringLiteral("21421432123787842376346723647623767432762367");
+    Tela t([&](teste::Retaguarda& r) {
+        for (const auto& [numero, chave] : {std::pair{QStringLiteral("413849"), propria}, std::pair{QStringLiteral("000777"), outra}})
+            r.insere(QStringLiteral("VEN_NOTAC"), {{QStringLiteral("Codigo da Empresa"), QStringLiteral("0001")},
+                                                  {QStringLiteral("Numero do Documento"), numero},
+                                                  {QStringLiteral("Serie do Documento"), QStringLiteral("1")},
+                                                  {QStringLiteral("Codigo do Documento"), QStringLiteral("NFE")},
+                                                  {QStringLiteral("Chave_Acesso_NFe"), chave},
+                                                  {QStringLiteral("Razao Social"), QStringLiteral("MERCADO BOM PRECO")},
+                                                  {QStringLiteral("Valor Nota Fiscal"), 100.0}});
+        r.insere(QStringLiteral("VEN_CONTFRTC"), {{QStringLiteral("Numero do Lancamento"), QStringLiteral("000050")},
+                                                 {QStringLiteral("Codigo da Empresa"), QStringLiteral("0001")},
+                                                 {QStringLiteral("Numero do Documento"), QStringLiteral("000777")},
+                                                 {QStringLiteral("Serie do Documento"), QStringLiteral("1")},
+                                                 {QStringLiteral("Codigo do Documento"), QStringLiteral("NFE")}});
+    });
+    ASSERT_TRUE(t.ativa());
+    t.nucleo->escolheEmpresaCte = [] { return std::optional<QString>(QStringLiteral("0001")); };
+    t.nucleo->escolheNaturezaFrete = [] { return std::optional<QString>(QStringLiteral("2")); };
+    t.nucleo->defineModo(ModoImportacao::CTe());
+    ASSERT_TRUE(t.nucleo->carrega(t.r.copia(QStringLiteral("Engenere__BrazilFiscalReport__dacte_test_multi_pages.xml"),
+                                            QStringLiteral("cte.xml"))))
+        << t.textoLog();
+    auto c = contextoDoNucleo(*t.nucleo);
+    LancamentoNota l(*c);
+    const ResultadoLancamento r = l.executa();
+    ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+    TDM_BDE& dm = t.r.dm();
+    EXPECT_EQ(valor(dm, QStringLiteral("SELECT \"CT_Numero do Documento\" FROM VEN_CONTFRTC WHERE \"Numero do Lancamento\" = '000050'"))
+                  .toString(),
+              QStringLiteral("99203223"));
+    EXPECT_EQ(valor(dm, QStringLiteral("SELECT \"CT_Numero do Documento\" FROM VEN_CONTFRTC WHERE \"Numero do Documento\" = '413849'"))
+                  .toString(),
+              QStringLiteral("99203223"));
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM VEN_CONTFRTC")), 2);
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_SDESTQ")), 0);
+}
