@@ -7,6 +7,15 @@
 // geography resolution and the freight item's match. The company and the
 // freight nature come from the caller (the screen's lookups, the command
 // line). A failed load leaves no partial note. Runs without any window.
+//
+// What the posting finds after a CT-e load: NotaEC with Tipo_do_Documento
+// "CT-E", Tipo_de_Operacao "O" and Tipo_de_Pagamento "O" (no installment,
+// no cash row: NotaECP and NotaECV stay empty); one NotaEI row, the freight
+// (Tipo_do_Item "F", no stock entry); NotaER with the transported NF-e, their
+// access keys in Chave_Acesso (the freight conference ties the sales notes
+// of those keys) and IND_EMIT "0" for the company's own notes; the carrier,
+// its city, state and country "BRASIL" in the pending buffers when the back
+// office lacks them.
 
 #include "nota_trabalho.h"
 

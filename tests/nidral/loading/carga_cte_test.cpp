@@ -458,7 +458,8 @@ TEST(CargaCte, RecusasNaoDeixamNotaParcial)
     EXPECT_EQ(t.b(NotaTrabalho::NotaEC).recordCount(), 1);
 }
 
-// A CT-e already in the entry notes is refused.
+// A CT-e already in the entry notes is refused, with or without its
+// envelope.
 TEST(CargaCte, ChaveJaLancadaRecusada)
 {
     Carga t;
@@ -469,6 +470,13 @@ TEST(CargaCte, ChaveJaLancadaRecusada)
         "Arquivo não carregado\r\nCT-e já existe no sistema\r\nFaça a exclusão antes de importar novamente")))
         << t.textoLog();
     t.notaVazia();
+    // The same document bare (no envelope, no authorisation): its key comes
+    // from infCte/@Id, and it is refused too.
+    QByteArray nu = fixture(kTeste1);
+    nu = nu.mid(nu.indexOf("<CTe "), nu.indexOf("</CTe>") + 6 - nu.indexOf("<CTe "));
+    ASSERT_TRUE(nu.startsWith("<CTe ") && nu.endsWith("</CTe>"));
+    EXPECT_FALSE(t.carrega(nu));
+    EXPECT_TRUE(t.logTem(QStringLiteral("CT-e já existe no sistema"))) << t.textoLog();
     // Another CT-e loads.
     EXPECT_TRUE(t.carregaFixture(kUninfe)) << t.textoLog();
 }
