@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         BaseEnvio::SetUp();
-        sql(QStringLiteral("UPDATE VEN_P_PEDWIN SET SCRIPT_IMPRESSAO = 'PD_0266', SCRIPT_IMPRESSAOG = 'PD_0227G'"));
+        sql(QStringLiteral("UPDATE VEN_P_PEDWIN SET SCRIPT_IMPRESSAO = 'PD_0266', SCRIPT_IMPRESSAOG = 'PD_0266G'"));
         sql(QStringLiteral("UPDATE CAD_EMPRESAS SET RAZAO_SOCIAL_EMPRESA = 'AURORA MODAS LTDA', CGC_EMPRESA = '11.222.333/0001-44', "
                            "CIDADE_EMPRESA = 'SÃO PAULO', ENDERECO_EMPRESA = 'RUA DAS FLORES, 100', "
                            "BAIRRO_EMPRESA = 'CENTRO', CEP_EMPRESA = '01010-000', IE_EMPRESA = '110.042.490.114', "
@@ -90,7 +90,7 @@ TEST_F(ImpressaoPedido, ScriptDaEmpresaPelaGrade)
 {
     TDmReport rel(dm->Conexao(), pasta());
     EXPECT_EQ(rel.scriptImpressao(QStringLiteral("0001"), QStringLiteral("N")), QStringLiteral("PD_0266"));
-    EXPECT_EQ(rel.scriptImpressao(QStringLiteral("0001"), QStringLiteral("S")), QStringLiteral("PD_0227G"));
+    EXPECT_EQ(rel.scriptImpressao(QStringLiteral("0001"), QStringLiteral("S")), QStringLiteral("PD_0266G"));
     try {
         (void)rel.scriptImpressao(QStringLiteral("0999"), QStringLiteral("N"));
         ADD_FAILURE() << "sem parâmetros";

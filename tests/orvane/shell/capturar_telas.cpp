@@ -21,6 +21,7 @@
 #include "telas_cadastro.h"
 #include "telas_clientes.h"
 #include "telas_item.h"
+#include "telas_envio.h"
 #include "telas_mail.h"
 #include "telas_pedido.h"
 #include "telas_totais.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv)
     falhas += CapturaTelasClientes(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     falhas += CapturaTelasCadastroClientes(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     falhas += CapturaTelasMail([&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
+    falhas += CapturaTelasEnvio(dm, [&destino](QWidget* w, const QString& nome) { return salva(w, destino, nome); });
     {
         // The wait window as the database creation shows it, with one failed statement.
         TfrmAguarde aguarde;
