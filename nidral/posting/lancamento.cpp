@@ -86,7 +86,13 @@ bool ContextoLancamento::grava(TTabelas t, const QStringList& chave, const QVari
         for (int i = 0; i < chave.size(); ++i) obj->setValor(NomeIdentificador(chave[i]), valores.value(i));
     }
     preenche(*obj);
-    return existe ? dao(t).Atualizar(*obj, chave, valores) : dao(t).Inserir(*obj);
+    if (existe) return dao(t).Atualizar(*obj, chave, valores);
+    if (dao(t).Inserir(*obj)) return true;
+    // Inserted by another workstation since the search: change that one instead.
+    auto outro = busca(t, chave, valores);
+    if (!outro) return false;
+    preenche(*outro);
+    return dao(t).Atualizar(*outro, chave, valores);
 }
 
 QString ContextoLancamento::insereNovo(TTabelas t, const QString& coluna, const QString& rotina,

@@ -99,7 +99,8 @@ public:
     std::unique_ptr<TClasseBase> busca(TTabelas t, const QStringList& campos, const QVariantList& valores);
     // Finds the record by its key and updates it, or inserts it when there
     // is none; `preenche` sets the columns on the stored record (or on an
-    // empty one). false when the database refused the write.
+    // empty one). A record another workstation inserted meanwhile is found
+    // again and updated. false when the database refused the write.
     bool grava(TTabelas t, const QStringList& chave, const QVariantList& valores,
                const std::function<void(TClasseBase&)>& preenche);
     // Inserts a record under a freshly drawn number (column `coluna`): a

@@ -9,6 +9,7 @@
 #include "importacao.h"
 #include "lancamento.h"
 #include "nfe_leitor.h"
+#include "mensagens.h"
 #include "modelo.h"
 #include "passos_internos.h"
 #include "transacao.h"
@@ -415,4 +416,33 @@ TEST(Lancamento, CteAmarraConferenciaDeFrete)
               QStringLiteral("99203223"));
     EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM VEN_CONTFRTC")), 2);
     EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_SDESTQ")), 0);
+}
+
+// A new emitter when the supplier range is used up: the generator's warning
+// becomes a log line (no dialog inside the posting), the posting stops with
+// the emitter's message and nothing is written.
+TEST(Lancamento, FaixaDeFornecedoresEsgotadaParaOLancamento)
+{
+    Tela t([](teste::Retaguarda& r) {
+        executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM EST_NOTAECP"));
+        executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM EST_NOTAEC"));
+        executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM CAD_DESTINAT WHERE \"Codigo\" = '5002'"));
+        executaSql(r.dm().conexao(), QStringLiteral("UPDATE CAD_P_DEST SET \"Fornecedor_Final\" = '5001'"));
+    });
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+    ASSERT_EQ(t.b(NotaTrabalho::EmitenteCadastrar).recordCount(), 1);
+    preencheEscolhas(t);
+    TDM_BDE& dm = t.r.dm();
+    const auto antes = fotografia(dm);
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    const TMensagens::Modo modo = TMensagens::modo();
+    TMensagens::defineModo(TMensagens::Modo::Janela);   // a dialog here would block: it must not appear
+    const ResultadoLancamento r = p.posta();
+    TMensagens::defineModo(modo);
+    EXPECT_FALSE(r.importado);
+    EXPECT_TRUE(r.erro.startsWith(QStringLiteral("Emitente não cadastrado"))) << r.erro.toStdString();
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Fim dos códigos disponíveis!")), 1) << t.textoLog();
+    EXPECT_TRUE(fotografia(dm) == antes);
+    EXPECT_EQ(t.ecs("Codigo"), QStringLiteral("0001"));   // the provisional code stays
 }
