@@ -56,7 +56,8 @@ TfrmItemG::TfrmItemG(TDM_Cupom& dm, QWidget* parent)
     for (const char* campo : {"PRECO_UNITARIO", "PRECO_UNITARIO_TABELA", "VALOR_DESCONTO_UNITARIO", "PRECO_TOTAL"})
         g->fieldDef(QLatin1String(campo)).formato = QStringLiteral("#,##0.00");
     g->fieldDef(QStringLiteral("TAXA_DESCONTO_UNITARIO")).formato = QStringLiteral("0.0");
-    g->fieldDef(QStringLiteral("QUANTIDADE")).formato = QStringLiteral("#,##0.###");
+    // Sizes are whole pieces: their sum has no decimals.
+    g->fieldDef(QStringLiteral("QUANTIDADE")).formato = m_usaGrade ? QStringLiteral("0") : QStringLiteral("#,##0.###");
     m_vinculador = new Vinculador(g, this);
     m_vinculador->setControlaSomenteLeitura(false);
 
@@ -286,6 +287,7 @@ void TfrmItemG::preparaJanela()
     m_codigo->setText(m_usaGrade ? g.asString(QStringLiteral("REFERENCIA")) : g.asString(QStringLiteral("CODIGO_DO_ITEM")));
     m_ultimoTexto = m_codigo->text();
     m_cor->setEnabled(!(m_usaGrade && FAlterando));
+    liberaDescricao();
     // 3. The value of the discount follows its rate.
     atualizaDesconto();
     // 4. The price change.
@@ -360,15 +362,22 @@ void TfrmItemG::localiza()
     m_codigo->setText(m_usaGrade ? g.asString(QStringLiteral("REFERENCIA")) : g.asString(QStringLiteral("CODIGO_DO_ITEM")));
     m_ultimoTexto = m_codigo->text();
     carregaCores();
-    const bool editaDescricao = g.asString(QStringLiteral("EDITA_DESCRICAO_DO_ITEM")) == QLatin1String("S");
-    m_descricao->setReadOnly(!editaDescricao);
-    m_descricao->setFocusPolicy(editaDescricao ? Qt::StrongFocus : Qt::NoFocus);
-    MostraSomenteLeitura(m_descricao, !editaDescricao);
+    const bool editaDescricao = liberaDescricao();
     m_vinculador->atualizaEditores();
     if (!editaDescricao)
         configura();
     if (QApplication::focusWidget() == m_codigo || !QApplication::focusWidget())
         focusNextChild();
+}
+
+bool TfrmItemG::liberaDescricao()
+{
+    DataSet& g = m_regras->Item();
+    const bool edita = g.active() && g.asString(QStringLiteral("EDITA_DESCRICAO_DO_ITEM")) == QLatin1String("S");
+    m_descricao->setReadOnly(!edita);
+    m_descricao->setFocusPolicy(edita ? Qt::StrongFocus : Qt::NoFocus);
+    MostraSomenteLeitura(m_descricao, !edita);
+    return edita;
 }
 
 void TfrmItemG::carregaCores()

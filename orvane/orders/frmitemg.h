@@ -59,6 +59,7 @@ private:
     void preparaJanela();
     void configura();
     void localiza();
+    bool liberaDescricao();
     void carregaCores();
     void mostraCor();
     void mostraTamanhos();

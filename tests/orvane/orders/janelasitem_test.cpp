@@ -214,6 +214,29 @@ TEST_F(JanelaItem, GradeComDuasCores)
     EXPECT_FALSE(q.next());
     EXPECT_EQ(w.gradeItens()->model()->rowCount(), 2);
     EXPECT_DOUBLE_EQ(dm->VEN_PEDIDOC->asFloat(QStringLiteral("VALOR_MERCADORIA")), 279.30);
+
+    // "Alterar Item" on the PRETO row: its colour stays, its open sizes take quantities.
+    ASSERT_TRUE(w.Pedido().LocalizaItem(1));
+    quandoModal([&](QWidget* m) {
+        auto* d = qobject_cast<TfrmItemG*>(m);
+        ASSERT_NE(d, nullptr);
+        mostraAtiva(d);
+        EXPECT_FALSE(d->cbCor()->isEnabled());
+        EXPECT_EQ(d->cbCor()->currentText(), QStringLiteral("PRETO"));
+        EXPECT_TRUE(d->edTamanho(1)->isEnabled());
+        EXPECT_FALSE(d->edTamanho(3)->isEnabled());   // sold out
+        EXPECT_FALSE(d->edTamanho(4)->isEnabled());   // inactive
+        EXPECT_FALSE(d->edTamanho(6)->isVisible());   // no such size
+        EXPECT_EQ(d->edTamanho(1)->value(), 2);
+        d->edTamanho(5)->setFocus();
+        d->edTamanho(5)->setValue(3);
+        EXPECT_EQ(d->edQuantidade()->text(), QStringLiteral("6"));
+        d->btOk()->click();
+    });
+    w.Comando(ComandoPedido::AlterarItem)->trigger();
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD5 FROM VEN_PEDIDOG WHERE NUMERO_DO_PEDIDO = ? AND ITEM_DO_PEDIDO = 1"), {numero}),
+              QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(dm->VEN_PEDIDOC->asFloat(QStringLiteral("VALOR_MERCADORIA")), 6 * 39.90 + 159.60);
     TMensagens::enfileiraResposta(MrSim);
     w.close();
 }
