@@ -23,7 +23,7 @@ TfrmDadosCartao::TfrmDadosCartao(TDM_Cupom& dm, QWidget* parent)
     m_cartao->setObjectName(QStringLiteral("cbCartao"));
     m_cartao->setMinimumWidth(200);
     CarregaEscolha(m_cartao, dm.Conexao(),
-                   QStringLiteral("SELECT NOME_DO_CARTAO, NOME_DO_CARTAO FROM CAD_CARTOES ORDER BY NOME_DO_CARTAO"));
+                   QStringLiteral("SELECT NOME_DO_CARTAO, NOME_DO_CARTAO FROM CAD_CARTOES ORDER BY 1"));
     m_numero = new QLineEdit(this);
     m_numero->setObjectName(QStringLiteral("edNumero"));
     m_numero->setMaxLength(30);

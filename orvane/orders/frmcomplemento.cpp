@@ -115,6 +115,7 @@ TFComplemento::TFComplemento(TDM_Cupom& dm, QWidget* parent)
     m_bancos = new QComboBox(this);
     m_bancos->setObjectName(QStringLiteral("cbBanco"));
     CarregaEscolha(m_bancos, dm.Conexao(), QStringLiteral("SELECT CODIGO_BANCO, NOME_BANCO FROM CHE_BANCO ORDER BY NOME_BANCO"), true);
+    m_vinculador->vincula(m_bancos, QStringLiteral("CODIGO_BANCO"));
     connect(m_bancos, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         executaProtegido([&] {
             preenche(QStringLiteral("CODIGO_BANCO"), m_bancos->itemData(i));
@@ -135,7 +136,7 @@ TFComplemento::TFComplemento(TDM_Cupom& dm, QWidget* parent)
     m_cidade = new QComboBox(this);
     m_cidade->setObjectName(QStringLiteral("cbCidade"));
     m_cidade->setEditable(true);
-    CarregaEscolha(m_cidade, dm.Conexao(), QStringLiteral("SELECT CIDADE, CIDADE FROM CAD_CIDADES ORDER BY CIDADE"), true);
+    CarregaEscolha(m_cidade, dm.Conexao(), QStringLiteral("SELECT CIDADE, CIDADE FROM CAD_CIDADES ORDER BY 1"), true);
     m_vinculador->vincula(m_cidade, QStringLiteral("CIDADE"));
     connect(m_cidade, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         executaProtegido([&] {

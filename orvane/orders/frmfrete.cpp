@@ -92,6 +92,7 @@ TfrmFrete::TfrmFrete(TDM_Cupom& dm, QWidget* parent)
     botoes->addStretch();
     botoes->addWidget(ok);
     botoes->addWidget(cancelar);
+    setMinimumWidth(320);
     auto* l = new QVBoxLayout(this);
     l->addLayout(f);
     l->addLayout(botoes);

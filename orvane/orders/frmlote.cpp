@@ -61,6 +61,8 @@ TFrmInfLote::TFrmInfLote(TDM_Cupom& dm, QWidget* parent)
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->verticalHeader()->setVisible(false);
     m_lista->horizontalHeader()->setStretchLastSection(true);
+    m_lista->setColumnWidth(0, 110);
+    m_lista->setColumnWidth(1, 220);
 
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Lote"), m_lote);

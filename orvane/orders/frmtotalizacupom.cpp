@@ -270,11 +270,14 @@ void TFTotalizaCupom::inicia()
         m_taxa->setFocus();
 }
 
+bool TFTotalizaCupom::Prepara()
+{
+    return executaProtegido([this] { inicia(); });
+}
+
 bool TFTotalizaCupom::Executa()
 {
-    if (!executaProtegido([this] { inicia(); }))
-        return false;
-    return exec() == QDialog::Accepted;
+    return Prepara() && exec() == QDialog::Accepted;
 }
 
 void TFTotalizaCupom::mostraCondicao()

@@ -26,6 +26,9 @@ public:
 
     // Shows the window for the order; true when the order was closed ("OK").
     bool Executa();
+    // What showing does before the window appears (totals, lists, focus); false after
+    // its error was shown.
+    bool Prepara();
     TTotalizacao& Totalizacao() const { return *m_total; }
 
     QLineEdit* edTaxaDesconto() const { return m_taxa; }

@@ -190,6 +190,10 @@ void TTotalizacao::Inicia()
                              {c.asString(QStringLiteral("UF"))});
     m_aliquotaEstado = q.next() ? q.value(0).toDouble() : 0.0;
     m_freteMinimo = BuscaFaixaFrete(m_dm.Conexao(), KmFreteCliente(m_dm.Conexao(), c.asString(QStringLiteral("CODIGO")))).minimo;
+    // Amounts never typed are shown and stored as 0.
+    for (const char* campo : {"VALOR_DESPESAS_ACESSORIAS", "VALOR_DO_SEGURO", "VALOR_DO_FRETE", "TAXA_DE_DESCONTO", "VALOR_DESCONTO"})
+        if (c.isNull(QLatin1String(campo)))
+            c.setValue(QLatin1String(campo), 0.0);
     if (c.asInteger(QStringLiteral("NUMERO_DE_PARCELAS")) <= 0)
         c.setValue(QStringLiteral("NUMERO_DE_PARCELAS"), 1);
     if (c.asString(QStringLiteral("COMPOSICAO_DE_DIAS")).isEmpty())

@@ -1,0 +1,128 @@
+// The totals windows offscreen: an order taken from "Venda" to a closed order through the
+// order window, the totals window and its keys; the due-date complement reading a CMC7 line.
+#include "basetotais.h"
+
+#include "dataset.h"
+#include "dm_cupom.h"
+#include "frmcomplemento.h"
+#include "frmpedidog.h"
+#include "frmtotalizacupom.h"
+#include "janelastotais.h"
+#include "janelasteste.h"
+#include "pedido.h"
+#include "totais.h"
+#include "transacao.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using apoio::mostraAtiva;
+using apoio::quandoModal;
+
+namespace {
+
+class JanelaTotais : public BaseTotais {};
+
+TEST_F(JanelaTotais, DaVendaAoPedidoFechadoPelasJanelas)
+{
+    RegistraJanelasTotais();
+    TfrmPedidoG w(*dm);
+    mostraAtiva(&w);
+    w.setAgend_Cliente(QStringLiteral("0100"));
+    ASSERT_EQ(w.StatusVenda(), tNovaVenda) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+    const QString numero = w.Pedido().Numero();
+    for (const char* barras : {"3*7891000000011", "7891234560037"}) {
+        w.edCodBarras()->setFocus();
+        QTest::keyClicks(w.edCodBarras(), QLatin1String(barras));
+        QTest::keyClick(w.edCodBarras(), Qt::Key_Return);
+    }
+    w.edEntrega()->setDate(QDate::currentDate().addDays(7));
+
+    bool visto = false;
+    QString titulo;
+    quandoModal([&](QWidget* m) {
+        auto* t = qobject_cast<TFTotalizaCupom*>(m);
+        if (!t) {
+            m->close();
+            return;
+        }
+        visto = true;
+        titulo = t->windowTitle();
+        mostraAtiva(t);
+        // 10 % typed in the rate and left with Enter.
+        t->edTaxaDesconto()->setFocus();
+        t->edTaxaDesconto()->selectAll();
+        QTest::keyClicks(t->edTaxaDesconto(), QStringLiteral("10"));
+        QTest::keyClick(t->edTaxaDesconto(), Qt::Key_Return);
+        const int i = t->cbCondicao()->findData(QStringLiteral("03"));
+        t->cbCondicao()->setCurrentIndex(i);
+        Q_EMIT t->cbCondicao()->activated(i);
+        QTest::mouseClick(t->botao(QStringLiteral("Calcular (F4)")), Qt::LeftButton);
+        // The due-date list took the focus and shows its commands.
+        EXPECT_EQ(QApplication::focusWidget(), t->gradeVencimentos());
+        EXPECT_EQ(t->gradeVencimentos()->model()->rowCount(), 3);
+        EXPECT_NEAR(t->Totalizacao().VrVenctos(), 64.26, 1e-9);
+        QTest::mouseClick(t->botao(QStringLiteral("Fechar (F12)")), Qt::LeftButton);
+        if (t->isVisible())
+            t->reject();
+    });
+    QTest::keyClick(w.gradeItens(), Qt::Key_F7);
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(titulo, QStringLiteral("Totalizar: VENDA DE MERCADORIA"));
+    EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.StatusVenda(), tInicial);
+    EXPECT_NEAR(valor(QStringLiteral("SELECT VALOR_NOTA_FISCAL FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = ?"), {numero}).toDouble(), 64.26, 1e-9);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONDICAO_DE_PAGAMENTO FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = ?"), {numero}), QStringLiteral("03"));
+    EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), numero), 3);
+    EXPECT_NEAR(valor(QStringLiteral("SELECT SUM(VALOR_DESCONTO_TOTAL) FROM VEN_PEDIDOG WHERE NUMERO_DO_PEDIDO = ?"), {numero}).toDouble(),
+                7.14, 1e-9);
+    w.close();
+}
+
+TEST_F(JanelaTotais, ComplementoLeCmc7EEmitenteConhecido)
+{
+    sql(QStringLiteral("INSERT INTO CHE_CDPESSOA (ID, CODIGO_BANCO, AGENCIA, NUMERO_CONTA, CPF, TITULAR_CHEQUE, CIDADE, UF) "
+                       "VALUES (1, '341', '0123', '00001234', '11.222.333/0001-81', 'ESTRELA MODAS LTDA', 'CAMPINAS', 'SP')"));
+    auto p = pedidoComItens();
+    ASSERT_TRUE(p);
+    TTotalizacao t(*p);
+    t.Inicia();
+    DataSet& v = *dm->VEN_PEDIDOV;
+    v.append();
+    v.setValue(QStringLiteral("SEQUENCIA"), QStringLiteral("01"));
+    v.setValue(QStringLiteral("FORMA_DE_PAGAMENTO"), QStringLiteral("CH"));
+    TFComplemento janela(*dm);
+    quandoModal([&](QWidget* m) {
+        auto* c = qobject_cast<TFComplemento*>(m);
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->gbCheque()->isVisible());
+        EXPECT_FALSE(c->gbOutros()->isVisible());
+        // 33 characters: refused with the warning; 34: read.
+        c->edCmc7()->setFocus();
+        QTest::keyClicks(c->edCmc7(), QStringLiteral("<34101234<0180000123>500000012345"));
+        QTest::keyClick(c->edCmc7(), Qt::Key_Return);
+        EXPECT_EQ(textos(MsAtencao), QStringList{QStringLiteral("Código de Barras do Cheque (Cód. CMC7) inválido!")});
+        c->edCmc7()->setFocus();
+        QTest::keyClicks(c->edCmc7(), QStringLiteral(":"));
+        QTest::keyClick(c->edCmc7(), Qt::Key_Return);
+        EXPECT_EQ(c->edCampo(QStringLiteral("AGENCIA"))->text(), QStringLiteral("0123"));
+        c->accept();
+    });
+    ASSERT_EQ(janela.exec(), QDialog::Accepted);
+    EXPECT_EQ(v.asString(QStringLiteral("CODIGO_BANCO")), QStringLiteral("341"));
+    EXPECT_EQ(v.asString(QStringLiteral("NOME_BANCO")), QStringLiteral("ITAU"));
+    EXPECT_EQ(v.asString(QStringLiteral("NUMERO_CONTA")), QStringLiteral("00001234"));
+    EXPECT_EQ(v.asString(QStringLiteral("NUMERO_CHEQUE")), QStringLiteral("000012"));
+    // The issuer is the customer itself.
+    EXPECT_EQ(v.asString(QStringLiteral("TIPO_EMITENTE")), QStringLiteral("PROPRIO"));
+    EXPECT_EQ(v.asString(QStringLiteral("TITULAR_CHEQUE")), QStringLiteral("ESTRELA MODAS LTDA"));
+    EXPECT_EQ(v.asString(QStringLiteral("CIDADE")), QStringLiteral("CAMPINAS"));
+    v.cancel();
+}
+
+} // namespace
