@@ -8,6 +8,7 @@
 #include "frmfrete.h"
 #include "frmlote.h"
 #include "funcoesjanela.h"
+#include "janelasrelatorio.h"
 #include "janelastotais.h"
 #include "mensagens.h"
 #include "pedido.h"
@@ -48,6 +49,10 @@ TFTotalizaCupom::TFTotalizaCupom(TPedido& pedido, QWidget* parent)
     m_total = new TTotalizacao(pedido, this);
     TTotalizacao::Interacao interacao;
     interacao.dadosCartao = [this](QString* nome, QString* numero) { return TfrmDadosCartao::TrazerDados(m_dm, nome, numero, this); };
+    // The closed order is printed over the order window (a preview outlives this window).
+    interacao.imprime = [this](const QString& numero) {
+        ImprimePedido(m_dm, numero, parentWidget() ? parentWidget() : this, QStringLiteral("P_FATURA"));
+    };
     m_total->defineInteracao(interacao);
 
     DataSet& c = *m_dm.VEN_PEDIDOC;

@@ -31,6 +31,7 @@ class JanelaTotais : public BaseTotais {};
 TEST_F(JanelaTotais, DaVendaAoPedidoFechadoPelasJanelas)
 {
     RegistraJanelasTotais();
+    sql(QStringLiteral("UPDATE VEN_P_PEDWIN SET SCRIPT_IMPRESSAO = 'PD_0266'"));
     TfrmPedidoG w(*dm);
     mostraAtiva(&w);
     w.setAgend_Cliente(QStringLiteral("0100"));
@@ -71,11 +72,14 @@ TEST_F(JanelaTotais, DaVendaAoPedidoFechadoPelasJanelas)
         if (t->isVisible())
             t->reject();
     });
+    TMensagens::enfileiraOpcao(QStringLiteral("C"));   // the print after closing: "Cancela"
     QTest::keyClick(w.gradeItens(), Qt::Key_F7);
     ASSERT_TRUE(visto);
     EXPECT_EQ(titulo, QStringLiteral("Totalizar: VENDA DE MERCADORIA"));
     EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w.StatusVenda(), tInicial);
+    // The closed order was offered for printing.
+    EXPECT_EQ(textos(MsListaOpcoes).size(), 1);
     EXPECT_NEAR(valor(QStringLiteral("SELECT VALOR_NOTA_FISCAL FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = ?"), {numero}).toDouble(), 64.26, 1e-9);
     EXPECT_EQ(valor(QStringLiteral("SELECT CONDICAO_DE_PAGAMENTO FROM VEN_PEDIDOC WHERE NUMERO_DO_PEDIDO = ?"), {numero}), QStringLiteral("03"));
     EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), numero), 3);
