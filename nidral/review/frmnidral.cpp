@@ -551,6 +551,27 @@ QWidget* TfrmNidral::montaTotais()
         m_camposCabecalho.append({e, n(t.first), false});
         ++i;
     }
+    // The note-level adjustment: left, every item's cost is computed again.
+    {
+        auto* e = novoCampo(pagina, 140);
+        e->setObjectName(QStringLiteral("edAcrescimosDescontos"));
+        e->setAlignment(Qt::AlignRight);
+        f->addWidget(new QLabel(QStringLiteral("Acréscimos/Descontos"), pagina), i / 3, (i % 3) * 2);
+        f->addWidget(e, i / 3, (i % 3) * 2 + 1);
+        m_camposCabecalho.append({e, n("Valor_Acrescimos_Desctos"), true});
+        ++i;
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            protegido([this] {
+                NotaTrabalho& nota = m_nucleo->nota();
+                DataSet& ec = nota.buffer(NotaTrabalho::NotaEC);
+                if (ec.isEmpty())
+                    return;
+                if (ec.isEditing())
+                    ec.post();
+                recalculaTodos(ec, nota.buffer(NotaTrabalho::NotaEI), contextoCusto(*m_nucleo));
+            });
+        }, Qt::QueuedConnection);
+    }
     // How the posting gives the note's charges to the items.
     m_rateio = new QComboBox(pagina);
     m_rateio->setObjectName(QStringLiteral("cbRateiosAdicionais"));
@@ -954,7 +975,7 @@ void TfrmNidral::ligaFontes()
     centavos(ec, {n("Valor_Mercadoria"), n("Valor_Desconto"), n("Valor_Mercadoria_Liquido"), n("Valor_Servico"),
                   n("Valor_BCICMS"), n("Valor_ICMS"), n("Valor_BCSubstituicao_ICMS"), n("Valor_Substituicao_ICMS"),
                   n("Valor_IPI"), n("Valor_do_Frete"), n("Valor_do_Seguro"), n("Valor_Despesas_Acessorias"),
-                  n("Valor_Nota_Fiscal")});
+                  n("Valor_Nota_Fiscal"), n("Valor_Acrescimos_Desctos")});
     centavos(ei, {n("Preco_Total"), n("ICMS_BC"), n("Valor_do_ICMS"), n("ICMS_ST_BC"), n("ICMS_ST_Valor"), n("IPI_BC"),
                   n("Valor_do_IPI"), n("Valor_do_ISSQN"), n("PIS_BC"), n("PIS_Valor"), n("COFINS_BC"), n("COFINS_Valor"),
                   n("Valor_Frete_Total"), n("Valor_Seguro_Total"), n("Valor_Desconto_Total"), n("Valor_OutDesp_Total")});

@@ -408,6 +408,26 @@ TEST(CustoVenda, MarkupParaTodos)
     EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Preco_Venda")), 4.99);
 }
 
+// The note-level adjustment left: every item costed again with its share,
+// back on the first row.
+TEST(CustoVenda, AjusteDaNotaRecalculaTodos)
+{
+    Nota n;
+    normal(n);
+    n.cabecalho({{"Valor_Acrescimos_Desctos", 10.0}});
+    n.ei.append();
+    poe(n.ei, {{"Codigo_do_Item", s("B2")}, {"Tipo_do_Item", s("C")}, {"Quantidade", 1.0}, {"Preco_Total", 0.0}});
+    n.ei.post();
+    recalculaTodos(n.ec, n.ei, n.contexto());
+    EXPECT_EQ(n.ei.recNo(), 1);
+    EXPECT_FALSE(n.ei.isEditing());
+    // A1 holds all the goods: the whole 10.00, 1.00 a unit over 8.4675.
+    EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Custo_Medio_Unitario")), 9.4675);
+    n.ei.moveTo(1);
+    EXPECT_DOUBLE_EQ(n.ei.asFloat(s("Custo_Medio_Unitario")), 0.0);
+    EXPECT_FALSE(n.ei.isNull(s("Custo_Unitario")));
+}
+
 // What the posting writes into the price table: only marked, eligible items
 // with a table; the rise over the table's price to the cent.
 TEST(CustoVenda, PrecoParaATabela)
