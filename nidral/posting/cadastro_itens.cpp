@@ -19,10 +19,9 @@ namespace nidral {
 
 namespace {
 
-void set(TClasseBase& o, const char* fisico, const QVariant& v) { o.setValor(NomeIdentificador(QString::fromUtf8(fisico)), v); }
 QString txt(const TClasseBase& o, const char* fisico)
 {
-    return o.valor(NomeIdentificador(QString::fromUtf8(fisico))).toString().trimmed();
+    return valorCampo(o, fisico).toString().trimmed();
 }
 
 const QString kItem = QStringLiteral("Codigo do Item");
@@ -65,7 +64,7 @@ void ncmCest(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
     if (codigo.isEmpty()) return;
     isolado(c, codigo, [&] {
         if (auto item = c.busca(ttbEST_ITENS, {kItem}, {codigo}); item && txt(*item, "NCM").isEmpty()) {
-            set(*item, "NCM", ncm);
+            defineCampo(*item, "NCM", ncm);
             if (c.dao(ttbEST_ITENS).Atualizar(*item, {kItem}, {codigo}))
                 c.log.Texto().Ok(QStringLiteral("NCM do item ") + codigo + QStringLiteral(" atualizado"));
             else
@@ -73,7 +72,7 @@ void ncmCest(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
         }
         const QString cest = det.prod.CEST.trimmed();
         if (auto com = c.busca(ttbEST_ITEN_COM, {kItem}, {codigo}); com && txt(*com, "CEST").isEmpty() && !cest.isEmpty()) {
-            set(*com, "CEST", cest);
+            defineCampo(*com, "CEST", cest);
             if (c.dao(ttbEST_ITEN_COM).Atualizar(*com, {kItem}, {codigo}))
                 c.log.Texto().Ok(QStringLiteral("CEST do item ") + codigo + QStringLiteral(" atualizado"));
             else
@@ -103,8 +102,8 @@ void codigoBarras(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
     if (!item || !txt(*item, "Codigo de Barras").isEmpty()) return;
     const QString tipo = txt(*item, "Tipo do Item");
     if (!QStringList{"A", "E", "M", "O", "T"}.contains(tipo)) return;
-    set(*item, "Tipo Codigo_Barras", QStringLiteral("A-EAN13"));
-    set(*item, "Codigo de Barras", ean);
+    defineCampo(*item, "Tipo Codigo_Barras", QStringLiteral("A-EAN13"));
+    defineCampo(*item, "Codigo de Barras", ean);
     if (!c.dao(ttbEST_ITENS).Atualizar(*item, {kItem}, {codigo})) {
         c.log.Texto().Erro(QStringLiteral("Cod. Barras do item ") + codigo + QStringLiteral(" não foi atualizado !"));
         throw ErroLancamento(QStringLiteral("Cod. Barras do item ") + codigo + QStringLiteral(" não foi atualizado"));
@@ -123,23 +122,23 @@ void dadosItem0059(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
         auto com = c.busca(ttbEST_ITEN_COM, {kItem}, {codigo});
         if (!item || !com) return;
         const QString ncm = det.prod.NCM.trimmed();
-        set(*item, "NCM", ncm);
-        set(*com, "CEST", det.prod.CEST.trimmed());
-        set(*com, "Genero", ncm.left(2));
+        defineCampo(*item, "NCM", ncm);
+        defineCampo(*com, "CEST", det.prod.CEST.trimmed());
+        defineCampo(*com, "Genero", ncm.left(2));
         if (auto n = c.busca(ttbEST_NCM, {QStringLiteral("NCM")}, {ncm.toUpper()})) {
             if (!txt(*n, "PIS_CST").isEmpty()) {
-                set(*item, "PIS_CST", txt(*n, "PIS_CST"));
-                set(*item, "PIS_Aliquota", n->valor(QStringLiteral("PIS_Aliquota")));
+                defineCampo(*item, "PIS_CST", txt(*n, "PIS_CST"));
+                defineCampo(*item, "PIS_Aliquota", n->valor(QStringLiteral("PIS_Aliquota")));
             }
             if (!txt(*n, "COFINS_CST").isEmpty()) {
-                set(*item, "COFINS_CST", txt(*n, "COFINS_CST"));
-                set(*item, "COFINS_Aliquota", n->valor(QStringLiteral("COFINS_Aliquota")));
+                defineCampo(*item, "COFINS_CST", txt(*n, "COFINS_CST"));
+                defineCampo(*item, "COFINS_Aliquota", n->valor(QStringLiteral("COFINS_Aliquota")));
             }
         }
-        set(*item, "Codigo Fornecedor", det.prod.cProd);
+        defineCampo(*item, "Codigo Fornecedor", det.prod.cProd);
         if (det.imposto.ICMS.presente && det.imposto.ICMS.orig >= 0 && det.imposto.ICMS.orig <= 8)
-            set(*item, "Tipo Tributacao", QString::number(det.imposto.ICMS.orig) + txt(*item, "Tipo Tributacao").mid(1, 2));
-        set(*item, "Descricao complementar", det.prod.xProd);
+            defineCampo(*item, "Tipo Tributacao", QString::number(det.imposto.ICMS.orig) + txt(*item, "Tipo Tributacao").mid(1, 2));
+        defineCampo(*item, "Descricao complementar", det.prod.xProd);
         const QString ean = det.prod.cEAN.trimmed();
         bool novoRegistro = false;
         if (gtinValido(ean)) {
@@ -161,8 +160,8 @@ void dadosItem0059(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
             }
             if (livre) {
                 if (txt(*item, "Codigo de Barras").isEmpty()) {
-                    set(*item, "Tipo Codigo_Barras", QStringLiteral("A-EAN13"));
-                    set(*item, "Codigo de Barras", ean);
+                    defineCampo(*item, "Tipo Codigo_Barras", QStringLiteral("A-EAN13"));
+                    defineCampo(*item, "Codigo de Barras", ean);
                 } else {
                     novoRegistro = true;
                 }
@@ -171,7 +170,7 @@ void dadosItem0059(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
         const QString cst = det.imposto.ICMS.CST.trimmed();
         const QString csosn = det.imposto.ICMS.CSOSN.trimmed();
         if (QStringList{"10", "30", "60", "70"}.contains(cst) || QStringList{"201", "202", "203", "500"}.contains(csosn))
-            set(*item, "CSOSN", QStringLiteral("500"));
+            defineCampo(*item, "CSOSN", QStringLiteral("500"));
         const QString sufixo = QStringLiteral(" [0059 - Maltrop]");
         auto registra = [&](bool ok, const QString& sim, const QString& nao) {
             if (ok) c.log.Texto().Ok(sim + codigo + QStringLiteral(" atualizados") + sufixo);
@@ -184,10 +183,10 @@ void dadosItem0059(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
         bool okBarras = true;
         if (novoRegistro) {
             auto bar = criaModelo(QStringLiteral("TEST_ITEN_BAR"));
-            set(*bar, "Tipo Codigo_Barras", QStringLiteral("A-EAN13"));
-            set(*bar, "Codigo de Barras", ean);
-            set(*bar, "Codigo do Item", codigo);
-            set(*bar, "Inativo", QStringLiteral("N"));
+            defineCampo(*bar, "Tipo Codigo_Barras", QStringLiteral("A-EAN13"));
+            defineCampo(*bar, "Codigo de Barras", ean);
+            defineCampo(*bar, "Codigo do Item", codigo);
+            defineCampo(*bar, "Inativo", QStringLiteral("N"));
             okBarras = c.dao(ttbEST_ITEN_BAR).Inserir(*bar);
         }
         registra(okBarras, QStringLiteral("Codigo de barras do item "), QStringLiteral("Codigo de barras do item "));
@@ -295,16 +294,16 @@ public:
                                QStringLiteral("Aliquota_Reduzida_BCICMS"), QStringLiteral("Aliquota_de_ICMS"),
                                QStringLiteral("Fator_de_Conversao"), QStringLiteral("Tipo_Tributacao"), QStringLiteral("IPI_CST"),
                                QStringLiteral("CFO")});
-                set(o, "Codigo do Item", item);
-                set(o, "Codigo", emitente);
-                set(o, "Razao Social", c.cab("Razao_Social"));
-                if (entrada.isValid()) set(o, "Data de Compra", entrada);
-                set(o, "Numero do Documento", documento);
-                set(o, "Tipo do Documento", c.cab("Tipo_do_Documento"));
+                defineCampo(o, "Codigo do Item", item);
+                defineCampo(o, "Codigo", emitente);
+                defineCampo(o, "Razao Social", c.cab("Razao_Social"));
+                if (entrada.isValid()) defineCampo(o, "Data de Compra", entrada);
+                defineCampo(o, "Numero do Documento", documento);
+                defineCampo(o, "Tipo do Documento", c.cab("Tipo_do_Documento"));
                 const QDate emissao = ec.asDate(QStringLiteral("Data_de_Emissao"));
-                if (emissao.isValid()) set(o, "Data de Emissao", emissao);
-                set(o, "Valor Unitario", unitario);
-                set(o, "Numero do Lancamento", lancamento);
+                if (emissao.isValid()) defineCampo(o, "Data de Emissao", emissao);
+                defineCampo(o, "Valor Unitario", unitario);
+                defineCampo(o, "Numero do Lancamento", lancamento);
             });
             if (!ok) throw ErroLancamento(QStringLiteral("Histórico de compra do item ") + item + QStringLiteral(" não gravado"));
         }

@@ -16,8 +16,6 @@ namespace nidral {
 
 namespace {
 
-void set(TClasseBase& o, const char* fisico, const QVariant& v) { o.setValor(NomeIdentificador(QString::fromUtf8(fisico)), v); }
-
 // Columns the record takes from a working row of the same name.
 void daLinha(TClasseBase& o, const DataSet& ds, std::initializer_list<const char*> fisicos, bool datasOpcionais = false)
 {
@@ -65,19 +63,19 @@ void movimentoCaixa(ContextoLancamento& c)
                          "Descricao do Historico", "Tipo do Lancamento", "Descricao do Lancamento", "Codigo CCusto",
                          "Descricao CCusto", "Cheque Pre-Datado", "Codigo Plano_Conta", "Descricao Plano_Conta"});
         daLinha(o, ecv, {"Data Cheque Descontado", "Data Cheque Pre-Datado"}, true);
-        set(o, "Codigo da Empresa", c.cab("Codigo_da_Empresa"));
-        set(o, "Nome Fantasia Empresa", c.cab("Nome_Fantasia_Empresa"));
-        set(o, "Tipo Movimento", QStringLiteral("S"));
-        set(o, "Data", c.ec().asDate(QStringLiteral("Data_de_Entrada")));
-        set(o, "Sistema Gerador", QStringLiteral("IX"));
-        set(o, "Empresa Gerador", c.cab("Codigo_da_Empresa"));
-        set(o, "Lancamento Gerador", c.cab("Numero_do_Lancamento"));
-        set(o, "Tipo", QStringLiteral("F"));
-        set(o, "Codigo do EmitDest", c.cab("Codigo"));
-        set(o, "Nome Fantasia EmitDest", c.cab("Nome_Fantasia_EmitDest"));
-        set(o, "Razao Social", c.cab("Razao_Social"));
-        set(o, "Data_Inclusao", c.hoje);
-        set(o, "Hora_Inclusao", hora);
+        defineCampo(o, "Codigo da Empresa", c.cab("Codigo_da_Empresa"));
+        defineCampo(o, "Nome Fantasia Empresa", c.cab("Nome_Fantasia_Empresa"));
+        defineCampo(o, "Tipo Movimento", QStringLiteral("S"));
+        defineCampo(o, "Data", c.ec().asDate(QStringLiteral("Data_de_Entrada")));
+        defineCampo(o, "Sistema Gerador", QStringLiteral("IX"));
+        defineCampo(o, "Empresa Gerador", c.cab("Codigo_da_Empresa"));
+        defineCampo(o, "Lancamento Gerador", c.cab("Numero_do_Lancamento"));
+        defineCampo(o, "Tipo", QStringLiteral("F"));
+        defineCampo(o, "Codigo do EmitDest", c.cab("Codigo"));
+        defineCampo(o, "Nome Fantasia EmitDest", c.cab("Nome_Fantasia_EmitDest"));
+        defineCampo(o, "Razao Social", c.cab("Razao_Social"));
+        defineCampo(o, "Data_Inclusao", c.hoje);
+        defineCampo(o, "Hora_Inclusao", hora);
     };
     bool ok = true;
     const QString numero = gravaComOrigem(c, ttbCOR_MOVCONT, QStringLiteral("MovCont"),
@@ -107,20 +105,20 @@ void titulosPagar(ContextoLancamento& c)
                              "Descricao da Conta", "Observacoes", "Codigo CCusto", "Descricao CCusto", "Data Competencia",
                              "Codigo Plano_Conta", "Descricao Plano_Conta"});
             daLinha(o, ecp, {"Data Limite Desconto"}, true);
-            set(o, "Codigo da Empresa", c.cab("Codigo_da_Empresa"));
-            set(o, "Nome Fantasia Empresa", c.cab("Nome_Fantasia_Empresa"));
-            set(o, "Codigo do Emitente", c.cab("Codigo"));
-            set(o, "Tipo", c.cab("Tipo"));
-            set(o, "Nome Fantasia EmitDest", c.cab("Nome_Fantasia_EmitDest"));
-            set(o, "Data de Emissao", c.ec().asDate(QStringLiteral("Data_de_Emissao")));
-            set(o, "Saldo do Documento", ecp.asFloat(QStringLiteral("Valor_do_Documento")));
-            set(o, "Razao Social", c.cab("Razao_Social"));
-            set(o, "Data_Inclusao", c.hoje);
-            set(o, "Hora_Inclusao", hora);
-            set(o, "Sistema Gerador", QStringLiteral("IX"));
-            set(o, "Lancamento Gerador", c.cab("Numero_do_Lancamento"));
-            set(o, "Sequencia Gerador", ecp.asInteger(QStringLiteral("Sequencia_do_Lancamento")));
-            set(o, "Documento Referente", referente.trimmed());
+            defineCampo(o, "Codigo da Empresa", c.cab("Codigo_da_Empresa"));
+            defineCampo(o, "Nome Fantasia Empresa", c.cab("Nome_Fantasia_Empresa"));
+            defineCampo(o, "Codigo do Emitente", c.cab("Codigo"));
+            defineCampo(o, "Tipo", c.cab("Tipo"));
+            defineCampo(o, "Nome Fantasia EmitDest", c.cab("Nome_Fantasia_EmitDest"));
+            defineCampo(o, "Data de Emissao", c.ec().asDate(QStringLiteral("Data_de_Emissao")));
+            defineCampo(o, "Saldo do Documento", ecp.asFloat(QStringLiteral("Valor_do_Documento")));
+            defineCampo(o, "Razao Social", c.cab("Razao_Social"));
+            defineCampo(o, "Data_Inclusao", c.hoje);
+            defineCampo(o, "Hora_Inclusao", hora);
+            defineCampo(o, "Sistema Gerador", QStringLiteral("IX"));
+            defineCampo(o, "Lancamento Gerador", c.cab("Numero_do_Lancamento"));
+            defineCampo(o, "Sequencia Gerador", ecp.asInteger(QStringLiteral("Sequencia_do_Lancamento")));
+            defineCampo(o, "Documento Referente", referente.trimmed());
         };
         bool ok = true;
         const QString numero = gravaComOrigem(c, ttbPAG_TITULOS, QStringLiteral("Titulos"),

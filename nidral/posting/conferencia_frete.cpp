@@ -3,6 +3,7 @@
 // receive the CT-e; a carried sales note without a conference row gets one.
 
 #include "lancamento.h"
+#include "passos_internos.h"
 
 #include "dataset.h"
 #include "dm_bde.h"
@@ -17,8 +18,6 @@
 namespace nidral {
 
 namespace {
-
-void set(TClasseBase& o, const char* fisico, const QVariant& v) { o.setValor(NomeIdentificador(QString::fromUtf8(fisico)), v); }
 
 class PassoConferenciaFrete : public PassoLancamento {
 public:
@@ -59,14 +58,14 @@ public:
             if (!entregaPorChave.contains(chave)) continue;
             const QString coluna = QStringLiteral("Numero do Lancamento");
             registra(c.grava(ttbVEN_CONTFRTC, {coluna}, {lancamento}, [&](TClasseBase& o) {
-                set(o, "CT_Codigo do Documento", codigo);
-                set(o, "CT_Tipo do Documento", tipo);
-                set(o, "CT_Numero do Documento", numero);
-                set(o, "CT_Serie do Documento", serie);
-                set(o, "Data do Documento", emissao);
-                set(o, "Valor do Documento", valor);
+                defineCampo(o, "CT_Codigo do Documento", codigo);
+                defineCampo(o, "CT_Tipo do Documento", tipo);
+                defineCampo(o, "CT_Numero do Documento", numero);
+                defineCampo(o, "CT_Serie do Documento", serie);
+                defineCampo(o, "Data do Documento", emissao);
+                defineCampo(o, "Valor do Documento", valor);
                 const QDate entrega = entregaPorChave.value(chave);
-                if (entrega.isValid()) set(o, "Data_Entrega_Prevista", entrega);
+                if (entrega.isValid()) defineCampo(o, "Data_Entrega_Prevista", entrega);
             }));
         }
 
@@ -94,17 +93,17 @@ public:
                                         "Frete Incluso na Nota", "Valor do Frete", "Valor Nota Fiscal", "Codigo do Representante",
                                         "Nome Fantasia Represent", "Valor Frete Cotado"}) {
                     const QVariant x = v(col);
-                    if (!x.isNull()) set(o, col, x);
+                    if (!x.isNull()) defineCampo(o, col, x);
                 }
-                if (it.value().isValid()) set(o, "Data_Entrega_Prevista", it.value());
-                set(o, "CT_Codigo do Documento", codigo);
-                set(o, "CT_Tipo do Documento", tipo);
-                set(o, "CT_Numero do Documento", numero);
-                set(o, "CT_Serie do Documento", serie);
-                set(o, "Data do Documento", emissao);
-                set(o, "Valor do Documento", valor);
-                set(o, "Data_Inclusao", c.hoje);
-                set(o, "Hora_Inclusao", hora);
+                if (it.value().isValid()) defineCampo(o, "Data_Entrega_Prevista", it.value());
+                defineCampo(o, "CT_Codigo do Documento", codigo);
+                defineCampo(o, "CT_Tipo do Documento", tipo);
+                defineCampo(o, "CT_Numero do Documento", numero);
+                defineCampo(o, "CT_Serie do Documento", serie);
+                defineCampo(o, "Data do Documento", emissao);
+                defineCampo(o, "Valor do Documento", valor);
+                defineCampo(o, "Data_Inclusao", c.hoje);
+                defineCampo(o, "Hora_Inclusao", hora);
             });
             c.log.Texto().Simples(QStringLiteral("Conferência de frete Atualizada "));
         }

@@ -20,9 +20,6 @@ namespace nidral {
 
 namespace {
 
-void set(TClasseBase& o, const char* fisico, const QVariant& v) { o.setValor(NomeIdentificador(QString::fromUtf8(fisico)), v); }
-QVariant get(const TClasseBase& o, const char* fisico) { return o.valor(NomeIdentificador(QString::fromUtf8(fisico))); }
-
 struct Movimento {
     QString empresa, item;
     double quantidade = 0;        // Quantidade
@@ -49,19 +46,19 @@ void fichaEstoque(ContextoLancamento& c, const Movimento& m)
     const double custo = TruncaDecimais(2, m.quantidade * m.custoUnitario);
     bool nova = false;
     const bool ok = c.grava(ttbEST_SDESTQ, chave, {m.empresa, m.item, ano, mes}, [&](TClasseBase& o) {
-        nova = get(o, "Data do Preco de Custo").isNull() && get(o, "Saldo Atual").toDouble() == 0
-            && get(o, "Custo Total Atual").toDouble() == 0 && get(o, "Ultimo Custo Atual").toDouble() == 0;
-        const double saldo = TruncaDecimais(3, get(o, "Saldo Atual").toDouble() + sinal * m.convertida);
-        const double total = TruncaDecimais(2, get(o, "Custo Total Atual").toDouble() + sinal * custo);
-        set(o, "Saldo Atual", saldo);
-        set(o, "Custo Total Atual", total);
-        const QDate dataCusto = get(o, "Data do Preco de Custo").toDate();
+        nova = valorCampo(o, "Data do Preco de Custo").isNull() && valorCampo(o, "Saldo Atual").toDouble() == 0
+            && valorCampo(o, "Custo Total Atual").toDouble() == 0 && valorCampo(o, "Ultimo Custo Atual").toDouble() == 0;
+        const double saldo = TruncaDecimais(3, valorCampo(o, "Saldo Atual").toDouble() + sinal * m.convertida);
+        const double total = TruncaDecimais(2, valorCampo(o, "Custo Total Atual").toDouble() + sinal * custo);
+        defineCampo(o, "Saldo Atual", saldo);
+        defineCampo(o, "Custo Total Atual", total);
+        const QDate dataCusto = valorCampo(o, "Data do Preco de Custo").toDate();
         if ((!dataCusto.isValid() || dataCusto <= m.entrada) && m.compra) {
-            set(o, "Data do Preco de Custo", m.entrada);
+            defineCampo(o, "Data do Preco de Custo", m.entrada);
             if (m.convertida > 0)
-                set(o, "Preco de Custo", TruncaDecimais(5, m.quantidade * m.custoUnitario / m.convertida));
+                defineCampo(o, "Preco de Custo", TruncaDecimais(5, m.quantidade * m.custoUnitario / m.convertida));
         }
-        if (saldo > 0 && total / saldo > 0) set(o, "Ultimo Custo Atual", TruncaDecimais(5, total / saldo));
+        if (saldo > 0 && total / saldo > 0) defineCampo(o, "Ultimo Custo Atual", TruncaDecimais(5, total / saldo));
     });
     if (!ok) {
         c.log.Texto().Erro(QStringLiteral("Estoque do item ") + m.item + QStringLiteral(" não atualizado !"));
@@ -80,9 +77,9 @@ void saldoPecas(ContextoLancamento& c, const Movimento& m)
     const QVariantList valores = {m.empresa, m.item, 0, ano, mes};
     const double sinal = m.tipo == 'S' ? -1 : 1;
     const bool ok = c.grava(ttbEST_PECASSD, chave, valores, [&](TClasseBase& o) {
-        set(o, "Saldo Atual", TruncaDecimais(3, get(o, "Saldo Atual").toDouble() + sinal * m.convertida));
-        const QDate ultima = get(o, "Ultima_Entrada").toDate();
-        if (!ultima.isValid() || m.entrada >= ultima) set(o, "Ultima_Entrada", m.entrada);
+        defineCampo(o, "Saldo Atual", TruncaDecimais(3, valorCampo(o, "Saldo Atual").toDouble() + sinal * m.convertida));
+        const QDate ultima = valorCampo(o, "Ultima_Entrada").toDate();
+        if (!ultima.isValid() || m.entrada >= ultima) defineCampo(o, "Ultima_Entrada", m.entrada);
     });
     if (!ok) throw ErroLancamento(QStringLiteral("Saldo de peças do item ") + m.item + QStringLiteral(" não atualizado"));
 }
@@ -156,26 +153,26 @@ private:
         const QString empresa = c.cab("Codigo_da_Empresa");
         const QString numero = c.insereNovo(ttbEST_RQCABECA, QStringLiteral("Numero do Lancamento"), QStringLiteral("RQCabeca"),
                                             [&](TClasseBase& o) {
-            set(o, "Codigo da Empresa", empresa);
-            set(o, "Nome Fantasia Empresa", c.cab("Nome_Fantasia_Empresa"));
-            set(o, "Tipo de Movimento", QStringLiteral("S"));
-            set(o, "Tipo de Operacao", QStringLiteral("T"));
-            set(o, "Codigo do Documento", QStringLiteral("NF-E"));
-            set(o, "Tipo do Documento", c.cab("Tipo_do_Documento"));
-            set(o, "Serie do Documento", c.cab("Serie_do_Documento"));
-            set(o, "Numero do Documento", c.cab("Numero_do_Documento"));
-            set(o, "Data de Ocorrencia", entrada);
-            set(o, "Requisitante", QStringLiteral("000012"));
-            set(o, "Descricao Requisitante", QStringLiteral("RM - NOTA ENTRADA"));
-            set(o, "Codigo", QStringLiteral("0003"));
-            set(o, "Nome Fantasia EmitDest", QStringLiteral("ESTOQUE PORAO"));
-            set(o, "Codigo_Usuario", QStringLiteral("9999"));
-            set(o, "Data_Inclusao", c.hoje);
-            set(o, "Hora_Inclusao", QTime::currentTime().toString(QStringLiteral("hh:mm")));
-            set(o, "Descricao do Movimento", QStringLiteral("SAIDA"));
-            set(o, "Descricao da Operacao", QStringLiteral("TRANSFERENCIA"));
-            set(o, "Sistema Gerador", QStringLiteral("IX"));
-            set(o, "Lancamento Gerador", c.cab("Numero_do_Lancamento"));
+            defineCampo(o, "Codigo da Empresa", empresa);
+            defineCampo(o, "Nome Fantasia Empresa", c.cab("Nome_Fantasia_Empresa"));
+            defineCampo(o, "Tipo de Movimento", QStringLiteral("S"));
+            defineCampo(o, "Tipo de Operacao", QStringLiteral("T"));
+            defineCampo(o, "Codigo do Documento", QStringLiteral("NF-E"));
+            defineCampo(o, "Tipo do Documento", c.cab("Tipo_do_Documento"));
+            defineCampo(o, "Serie do Documento", c.cab("Serie_do_Documento"));
+            defineCampo(o, "Numero do Documento", c.cab("Numero_do_Documento"));
+            defineCampo(o, "Data de Ocorrencia", entrada);
+            defineCampo(o, "Requisitante", QStringLiteral("000012"));
+            defineCampo(o, "Descricao Requisitante", QStringLiteral("RM - NOTA ENTRADA"));
+            defineCampo(o, "Codigo", QStringLiteral("0003"));
+            defineCampo(o, "Nome Fantasia EmitDest", QStringLiteral("ESTOQUE PORAO"));
+            defineCampo(o, "Codigo_Usuario", QStringLiteral("9999"));
+            defineCampo(o, "Data_Inclusao", c.hoje);
+            defineCampo(o, "Hora_Inclusao", QTime::currentTime().toString(QStringLiteral("hh:mm")));
+            defineCampo(o, "Descricao do Movimento", QStringLiteral("SAIDA"));
+            defineCampo(o, "Descricao da Operacao", QStringLiteral("TRANSFERENCIA"));
+            defineCampo(o, "Sistema Gerador", QStringLiteral("IX"));
+            defineCampo(o, "Lancamento Gerador", c.cab("Numero_do_Lancamento"));
         });
         DataSet& ei = c.ei();
         ReferenciasCarga& r = c.refs;
@@ -189,19 +186,19 @@ private:
             auto it = criaModelo(QStringLiteral("TEST_RQITEM"));
             const double qtd = ei.asFloat(QStringLiteral("Quantidade_Convertida"));
             const double custo = ei.asFloat(QStringLiteral("Quantidade")) * ei.asFloat(QStringLiteral("Custo_Medio_Unitario"));
-            set(*it, "Numero do Lancamento", numero);
-            set(*it, "Sequencia do Lancamento", seq);
-            set(*it, "Codigo da Empresa", empresa);
-            set(*it, "Codigo do Item", item);
+            defineCampo(*it, "Numero do Lancamento", numero);
+            defineCampo(*it, "Sequencia do Lancamento", seq);
+            defineCampo(*it, "Codigo da Empresa", empresa);
+            defineCampo(*it, "Codigo do Item", item);
             if (linha >= 0) {
-                set(*it, "Tipo do Item", r.valorItem(linha, QStringLiteral("Tipo_do_Item")));
-                set(*it, "Descricao do Item", r.valorItem(linha, QStringLiteral("Descricao_do_Item")));
-                set(*it, "Unidade Interna", r.valorItem(linha, QStringLiteral("Unidade_Interna")));
+                defineCampo(*it, "Tipo do Item", r.valorItem(linha, QStringLiteral("Tipo_do_Item")));
+                defineCampo(*it, "Descricao do Item", r.valorItem(linha, QStringLiteral("Descricao_do_Item")));
+                defineCampo(*it, "Unidade Interna", r.valorItem(linha, QStringLiteral("Unidade_Interna")));
             }
-            set(*it, "Quantidade", qtd);
-            set(*it, "Custo Total", custo);
-            set(*it, "Custo Unitario", qtd != 0 ? custo / qtd : 0.0);
-            set(*it, "Custo Total OM", 0.0);
+            defineCampo(*it, "Quantidade", qtd);
+            defineCampo(*it, "Custo Total", custo);
+            defineCampo(*it, "Custo Unitario", qtd != 0 ? custo / qtd : 0.0);
+            defineCampo(*it, "Custo Total OM", 0.0);
             if (!c.dao(ttbEST_RQITEM).Inserir(*it))
                 throw ErroLancamento(QStringLiteral("Requisição de Transferencia não foi criada !"));
             movimentaEstoque(c, ei, 'S', empresa);
@@ -212,8 +209,8 @@ private:
             totalQtd += qtd;
         }
         const bool ok = c.grava(ttbEST_RQCABECA, {QStringLiteral("Numero do Lancamento")}, {numero}, [&](TClasseBase& o) {
-            set(o, "Valor Total", totalValor);
-            set(o, "Quantidade Total", totalQtd);
+            defineCampo(o, "Valor Total", totalValor);
+            defineCampo(o, "Quantidade Total", totalQtd);
         });
         if (!ok) throw ErroLancamento(QStringLiteral("Requisição de Transferencia não foi criada !"));
         c.log.Texto().Simples(QStringLiteral("Requisição de Transferência gerada com sucesso !"));

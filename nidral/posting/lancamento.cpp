@@ -9,6 +9,7 @@
 #include "mensagens.h"
 #include "modelo.h"
 #include "nucleo_nidral.h"
+#include "passos_internos.h"
 #include "rateio.h"
 #include "calculos_revisao.h"
 #include "referencias.h"
@@ -130,6 +131,16 @@ void copiaDoBuffer(TClasseBase& destino, const DataSet& origem, const QStringLis
         if (destino.campo(i).tipo == TipoCampoModelo::TDateTime && (v.isNull() || !v.toDate().isValid())) continue;
         destino.setValor(i, v);
     }
+}
+
+void defineCampo(TClasseBase& registro, const char* fisico, const QVariant& valor)
+{
+    registro.setValor(NomeIdentificador(QString::fromUtf8(fisico)), valor);
+}
+
+QVariant valorCampo(const TClasseBase& registro, const char* fisico)
+{
+    return registro.valor(NomeIdentificador(QString::fromUtf8(fisico)));
 }
 
 QString colunaFisica(TTabelas t, const QString& identificador)

@@ -1,8 +1,10 @@
 #pragma once
 
-// The pieces the note step calls for each item and for the payment.
+// The pieces the note step calls for each item and for the payment, and
+// the column access of the steps by physical column name.
 
 #include <QString>
+#include <QVariant>
 
 class DataSet;
 class QDate;
@@ -11,6 +13,10 @@ class TClasseBase;
 namespace nidral {
 
 class ContextoLancamento;
+
+// A column of a model record by its physical name ("Codigo da Conta").
+void defineCampo(TClasseBase& registro, const char* fisico, const QVariant& valor);
+QVariant valorCampo(const TClasseBase& registro, const char* fisico);
 
 // An item row that moves stock: the note's operation is not "A", it has an
 // item code and its kind is none of "C", "D", "G", "H", "I".
