@@ -57,6 +57,13 @@ QString mascaraDocumento(const QString& texto)
     return texto;
 }
 
+QGridLayout* gradePagina(QWidget* pagina)
+{
+    auto* g = new QGridLayout(pagina);
+    g->setContentsMargins(12, 12, 12, 12);
+    return g;
+}
+
 QGroupBox* grupo(const QString& titulo, QLayout* conteudo)
 {
     auto* g = new QGroupBox(titulo);
@@ -238,8 +245,7 @@ void TfrmClientes::carregaConsultas()
 QWidget* TfrmClientes::paginaDadosPessoais()
 {
     auto* p = new QWidget;
-    auto* g = new QGridLayout(p);
-    g->setContentsMargins(12, 12, 12, 12);
+    QGridLayout* g = gradePagina(p);
     g->setHorizontalSpacing(10);
 
     QLineEdit* codigo = texto(QStringLiteral("CODIGO"), 70);
@@ -325,8 +331,7 @@ QWidget* TfrmClientes::paginaDadosPessoais()
 QWidget* TfrmClientes::paginaComplementos1()
 {
     auto* p = new QWidget;
-    auto* g = new QGridLayout(p);
-    g->setContentsMargins(12, 12, 12, 12);
+    QGridLayout* g = gradePagina(p);
 
     // The financial record comes from the head office: shown, not typed.
     auto mostra = [this](QWidget* w) {
@@ -409,8 +414,7 @@ QWidget* TfrmClientes::paginaComplementos1()
 QWidget* TfrmClientes::paginaComplementos2()
 {
     auto* p = new QWidget;
-    auto* g = new QGridLayout(p);
-    g->setContentsMargins(12, 12, 12, 12);
+    QGridLayout* g = gradePagina(p);
     auto endereco = [this](const char* sufixo, QToolButton*& botao, int qual) {
         auto* f = new QFormLayout;
         const QString s = QLatin1String(sufixo);
@@ -488,8 +492,7 @@ QWidget* TfrmClientes::paginaComplementos2()
 QWidget* TfrmClientes::paginaComplementos3()
 {
     auto* p = new QWidget;
-    auto* g = new QGridLayout(p);
-    g->setContentsMargins(12, 12, 12, 12);
+    QGridLayout* g = gradePagina(p);
     auto* comercial = new QFormLayout;
     for (int i = 1; i <= 3; ++i)
         comercial->addRow(QStringLiteral("Referência %1").arg(i),
@@ -556,8 +559,7 @@ void TfrmClientes::atualizaDetalhes()
 {
     if (m_cad->Cliente()->isEditing())
         return;
-    for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
-        v->atualizaEditores();
+    mostraValores();
     aoMudarEstado();
 }
 
@@ -579,6 +581,13 @@ void TfrmClientes::aoMudarEstado()
     }
 }
 
+void TfrmClientes::mostraValores()
+{
+    vinculador()->atualizaEditores();
+    for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
+        v->atualizaEditores();
+}
+
 void TfrmClientes::focaTipoPessoa()
 {
     if (QWidget* tipo = editor(QStringLiteral("TIPO_PESSOA")); tipo && tipo->isVisible())
@@ -596,8 +605,7 @@ void TfrmClientes::Novo()
         TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
         return;
     }
-    for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
-        v->atualizaEditores();
+    mostraValores();
     MostraFicha();
     m_paginas->setCurrentIndex(0);
     aoMudarEstado();
@@ -619,8 +627,7 @@ void TfrmClientes::AlterarCliente()
         TMensagens::MSG_Atencao(QStringLiteral("Não foi possível alterar o registro !"));
         return;
     }
-    for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
-        v->atualizaEditores();
+    mostraValores();
     MostraFicha();
     m_paginas->setCurrentIndex(0);
     aoMudarEstado();
@@ -673,9 +680,7 @@ bool TfrmClientes::GravarCliente()
             break;
         }
     }
-    for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
-        v->atualizaEditores();
-    vinculador()->atualizaEditores();
+    mostraValores();
     aoMudarEstado();
     m_paginas->setCurrentIndex(0);
     focaTipoPessoa();
@@ -689,9 +694,7 @@ void TfrmClientes::mostraFalha(const FalhaCliente& f)
     else
         TMensagens::MSG_Atencao(f.mensagem);
     // A cleared value is shown cleared.
-    vinculador()->atualizaEditores();
-    for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
-        v->atualizaEditores();
+    mostraValores();
     MostraFicha();
     m_paginas->setCurrentIndex(f.pagina == PaginaCliente::Complementos3 ? 3 : 0);
     QWidget* alvo = editor(f.campo);
@@ -705,9 +708,7 @@ void TfrmClientes::DesfazerCliente()
 {
     try {
         m_cad->Desfaz();
-        vinculador()->atualizaEditores();
-        for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
-            v->atualizaEditores();
+        mostraValores();
         MostraLista();
         aoMudarEstado();
     } catch (const std::exception&) {
@@ -756,9 +757,7 @@ void TfrmClientes::escolheCidade(int qual)
     } catch (const ErroDataSet& e) {
         TMensagens::MSG_Erro(e.texto());
     }
-    vinculador()->atualizaEditores();
-    for (Vinculador* v : std::as_const(m_vinculadoresDetalhe))
-        v->atualizaEditores();
+    mostraValores();
 }
 
 // ---------------------------------------------------------------- leaving a box

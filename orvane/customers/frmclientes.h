@@ -68,6 +68,8 @@ private:
     void confereIe();
     void mostraFalha(const FalhaCliente& f);
     void focaTipoPessoa();
+    // Every editor shows the customer's and its details' current values again.
+    void mostraValores();
     void atualizaDetalhes();
 
     TCadastroCliente* m_cad = nullptr;

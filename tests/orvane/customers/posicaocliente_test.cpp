@@ -7,6 +7,7 @@
 #include "frmpedidog.h"
 #include "frmprincipal.h"
 #include "posicaocliente.h"
+#include "sistema.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -177,8 +178,11 @@ TEST_F(PosicaoCliente, CopiaDePedidoNaoLevaANotaGerada)
 
 TEST_F(PosicaoCliente, PrincipalAbreAsJanelasEVendaPerguntaAntesDeAbrirOPedido)
 {
+    Sys().Nivel_Acesso = QStringLiteral("S");
+    ParametrosPedido().FormaDeSincronia = QStringLiteral("N");
     TfrmPrincipal principal(*dm);
     principal.show();
+    (void)QTest::qWaitForWindowExposed(&principal, 2000);
     const struct { const char* comando; const char* titulo; } janelas[] = {
         {"Clientes", "Cadastro de Clientes"}, {"Histórico", "Consulta Crédito"}, {"Produtos", "Consulta Produtos"}};
     for (const auto& j : janelas) {
