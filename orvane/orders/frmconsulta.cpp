@@ -52,6 +52,12 @@ void seleciona(QComboBox* c, const QString& codigo)
 
 } // namespace
 
+QString EscolheProduto(TDM_Cupom& dm, QWidget* dono)
+{
+    TFConsulta consulta(dm, dono);
+    return consulta.exec() == QDialog::Accepted ? consulta.Item_Selecionado : QString();
+}
+
 TFConsulta::TFConsulta(TDM_Cupom& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)

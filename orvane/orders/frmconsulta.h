@@ -13,6 +13,10 @@ class QTableView;
 class QTreeWidget;
 class TDM_Cupom;
 
+// Shows the product query modally over dono; the chosen code (or reference in grid mode),
+// "" when nothing was chosen.
+QString EscolheProduto(TDM_Cupom& dm, QWidget* dono);
+
 // The product query ("Consulta Produtos"): active items searched by one of eleven columns
 // with the words typed, with the price of the chosen price table, a details panel and a
 // grouping of the list by a column. The company, price table, option and text are

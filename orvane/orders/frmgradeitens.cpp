@@ -317,13 +317,7 @@ void TfrmGradeItens::Confirma()
 
 void TfrmGradeItens::ConsultaProduto()
 {
-    QString escolhido;
-    {
-        TFConsulta consulta(m_dm, this);
-        if (consulta.exec() != QDialog::Accepted)
-            return;
-        escolhido = consulta.Item_Selecionado;
-    }
+    const QString escolhido = EscolheProduto(m_dm, this);
     if (escolhido.isEmpty())
         return;
     m_referencia->setText(escolhido);

@@ -471,13 +471,7 @@ void TfrmItemG::ConsultaProduto()
 {
     if (!m_codigo->isEnabled())
         return;
-    QString escolhido;
-    {
-        TFConsulta consulta(m_dm, this);
-        if (consulta.exec() != QDialog::Accepted)
-            return;
-        escolhido = consulta.Item_Selecionado;
-    }
+    const QString escolhido = EscolheProduto(m_dm, this);
     if (escolhido.isEmpty())
         return;
     DataSet& g = m_regras->Item();

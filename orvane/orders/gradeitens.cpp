@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "dm_cupom.h"
 #include "impostositem.h"
+#include "itempedido.h"
 #include "mensagens.h"
 #include "regraspedido.h"
 #include "sistema.h"
@@ -18,27 +19,6 @@ QString status(int n) { return QStringLiteral("STATUS%1").arg(n); }
 
 const QString kRef = QStringLiteral("REFERENCIA");
 const QString kCor = QStringLiteral("CODIGO_DA_COR_TECIDO");
-
-// Product columns written into every item row: (row column, product column).
-const char* const kCopia[][2] = {
-    {"CODIGO_DO_ITEM", "CODIGO_DO_ITEM"},
-    {"TIPO_DO_ITEM", "TIPO_DO_ITEM"},
-    {"DESCRICAO_DO_ITEM", "DESCRICAO_DO_ITEM"},
-    {"UNIDADE_FISCAL", "UNIDADE_FISCAL"},
-    {"TRIBUTACAO_DE_IPI", "TRIBUTACAO_DE_IPI"},
-    {"ALIQUOTA_DE_IPI", "ALIQUOTA_DE_IPI"},
-    {"TRIBUTACAO_DE_ICMS", "TRIBUTACAO_DE_ICMS"},
-    {"ALIQUOTA_REDUZIDA_BCICMS", "ALIQUOTA_REDUZIDA_BCICMS"},
-    {"ALIQUOTA_DE_ICMS", "ALIQUOTA_DE_ICMS"},
-    {"TRIBUTACAO_DE_ISSQN", "TRIBUTACAO_DE_ISSQN"},
-    {"ALIQUOTA_DE_ISSQN", "ALIQUOTA_DE_ISSQN"},
-    {"TIPO_TRIBUTACAO", "TIPO_TRIBUTACAO"},
-    {"COMISSAO_DO_ITEM", "COMISSAO_DO_ITEM"},
-    {"CODIGO_DA_GRADE", "CODIGO_DA_GRADE"},
-    {"EMPRESA_ATENDIMENTO", "CODIGO_DO_GRUPO"},
-    {"DESCRICAO_DA_UNIDADE", "DESCRICAO_DO_GRUPO"},
-    {"REFERENCIA", "REFERENCIA"},
-};
 
 } // namespace
 
@@ -256,8 +236,9 @@ int TGradeItens::Confirma()
                 continue;
             g.append();
             g.setValue(QStringLiteral("ITEM_DO_PEDIDO"), ++seq);
-            for (const auto& par : kCopia)
-                g.setValue(QLatin1String(par[0]), m_produto.value(QLatin1String(par[1])));
+            for (const ColunaDoProduto& c : ColunasDoProduto())
+                g.setValue(QLatin1String(c.item), m_produto.value(QLatin1String(c.produto)));
+            g.setValue(QStringLiteral("CODIGO_DA_GRADE"), m_produto.value(QStringLiteral("CODIGO_DA_GRADE")));
             g.setValue(QStringLiteral("EDITA_DESCRICAO_DO_ITEM"), m_editaDescricao);
             g.setValue(kCor, l.asString(kCor));
             g.setValue(QStringLiteral("DESCRICAO_DA_COR_TECIDO"), l.asString(QStringLiteral("DESCRICAO_DA_COR_TECIDO")));

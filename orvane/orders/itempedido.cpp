@@ -29,31 +29,30 @@ QString qtd(int n) { return QStringLiteral("QTD%1").arg(n); }
 // Active items only: an empty or missing flag counts as active.
 const char* const kAtivo = "((I.INATIVO = 'N') OR (I.INATIVO = '') OR (I.INATIVO IS NULL))";
 
-// Fields copied from the item register, in this order: the item code before the grid and
-// the colour, whose rules read it.
-const char* const kCopia[][2] = {
-    {"CODIGO_DO_ITEM", "CODIGO_DO_ITEM"},
-    {"TIPO_DO_ITEM", "TIPO_DO_ITEM"},
-    {"DESCRICAO_DO_ITEM", "DESCRICAO_DO_ITEM"},
-    {"REFERENCIA", "REFERENCIA"},
-    {"UNIDADE_FISCAL", "UNIDADE_FISCAL"},
-    {"TRIBUTACAO_DE_IPI", "TRIBUTACAO_DE_IPI"},
-    {"ALIQUOTA_DE_IPI", "ALIQUOTA_DE_IPI"},
-    {"TRIBUTACAO_DE_ICMS", "TRIBUTACAO_DE_ICMS"},
-    {"ALIQUOTA_REDUZIDA_BCICMS", "ALIQUOTA_REDUZIDA_BCICMS"},
-    {"ALIQUOTA_DE_ICMS", "ALIQUOTA_DE_ICMS"},
-    {"TRIBUTACAO_DE_ISSQN", "TRIBUTACAO_DE_ISSQN"},
-    {"ALIQUOTA_DE_ISSQN", "ALIQUOTA_DE_ISSQN"},
-    {"TIPO_TRIBUTACAO", "TIPO_TRIBUTACAO"},
-    {"EDITA_DESCRICAO_DO_ITEM", "EDITA_DESCRICAO_DO_ITEM"},
-    {"COMISSAO_DO_ITEM", "COMISSAO_DO_ITEM"},
-    {"EMPRESA_ATENDIMENTO", "CODIGO_DO_GRUPO"},
-    {"DESCRICAO_DA_UNIDADE", "DESCRICAO_DO_GRUPO"},
-    {"CODIGO_DA_GRADE", "CODIGO_DA_GRADE"},
-    {"CODIGO_DA_COR_TECIDO", "CODIGO_DA_COR_TECIDO"},
-};
-
 } // namespace
+
+const QList<ColunaDoProduto>& ColunasDoProduto()
+{
+    static const QList<ColunaDoProduto> colunas{
+        {"CODIGO_DO_ITEM", "CODIGO_DO_ITEM"},
+        {"TIPO_DO_ITEM", "TIPO_DO_ITEM"},
+        {"DESCRICAO_DO_ITEM", "DESCRICAO_DO_ITEM"},
+        {"REFERENCIA", "REFERENCIA"},
+        {"UNIDADE_FISCAL", "UNIDADE_FISCAL"},
+        {"TRIBUTACAO_DE_IPI", "TRIBUTACAO_DE_IPI"},
+        {"ALIQUOTA_DE_IPI", "ALIQUOTA_DE_IPI"},
+        {"TRIBUTACAO_DE_ICMS", "TRIBUTACAO_DE_ICMS"},
+        {"ALIQUOTA_REDUZIDA_BCICMS", "ALIQUOTA_REDUZIDA_BCICMS"},
+        {"ALIQUOTA_DE_ICMS", "ALIQUOTA_DE_ICMS"},
+        {"TRIBUTACAO_DE_ISSQN", "TRIBUTACAO_DE_ISSQN"},
+        {"ALIQUOTA_DE_ISSQN", "ALIQUOTA_DE_ISSQN"},
+        {"TIPO_TRIBUTACAO", "TIPO_TRIBUTACAO"},
+        {"COMISSAO_DO_ITEM", "COMISSAO_DO_ITEM"},
+        {"EMPRESA_ATENDIMENTO", "CODIGO_DO_GRUPO"},
+        {"DESCRICAO_DA_UNIDADE", "DESCRICAO_DO_GRUPO"},
+    };
+    return colunas;
+}
 
 EstadoTamanho EstadoDoTamanho(const QString& titulo, const QString& status, EstadoTamanho anterior)
 {
@@ -254,8 +253,12 @@ bool TItemPedido::LocalizaItem(const QString& texto)
     const QSqlRecord r = q.record();
     DataSet& g = Item();
     colocaEmEdicao();
-    for (const auto& par : kCopia)
-        g.setValue(QLatin1String(par[0]), r.value(QLatin1String(par[1])));
+    for (const ColunaDoProduto& c : ColunasDoProduto())
+        g.setValue(QLatin1String(c.item), r.value(QLatin1String(c.produto)));
+    g.setValue(QStringLiteral("EDITA_DESCRICAO_DO_ITEM"), r.value(QStringLiteral("EDITA_DESCRICAO_DO_ITEM")));
+    // The grid and the colour last: their rules read the item.
+    g.setValue(kGrade, r.value(kGrade));
+    g.setValue(kCor, r.value(kCor));
 
     CarregaCores();
     if (m_cores.size() == 1)

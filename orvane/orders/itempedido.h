@@ -36,6 +36,14 @@ struct AlteracaoPreco {
 };
 AlteracaoPreco RegraAlteracaoPreco(const QString& parametro, const QString& nivelAcesso);
 
+// Columns of an order item row copied from the item register (EST_ITENS) by the item
+// window and the size/colour entry alike: (row column, register column).
+struct ColunaDoProduto {
+    const char* item;
+    const char* produto;
+};
+const QList<ColunaDoProduto>& ColunasDoProduto();
+
 // One colour of an item (EST_ITEN_COR), in the order of its sequence.
 struct CorItem {
     QString codigo;

@@ -75,14 +75,11 @@ bool consultaTabela(TfrmPedidoG& janela)
     TPedido& p = janela.Pedido();
     bool adicionou = false;
     for (;;) {
-        QString escolhido;
-        {
-            TFConsulta consulta(janela.dm(), &janela);
-            if (consulta.exec() != QDialog::Accepted)
-                break;
-            escolhido = consulta.Item_Selecionado;
-        }
-        if (escolhido.isEmpty() || !EstadoEditavel(p.Status()))
+        // A choice is always a line's code: empty means the query was closed.
+        const QString escolhido = EscolheProduto(janela.dm(), &janela);
+        if (escolhido.isEmpty())
+            break;
+        if (!EstadoEditavel(p.Status()))
             continue;
         if (!p.TemItens() && !p.ChecaOperacaoFiscal())
             continue;
