@@ -317,6 +317,12 @@ bool TFTotalizaCupom::eventFilter(QObject* obj, QEvent* ev)
             m_excluir->setVisible(mostra);
         } else if (ev->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(ev);
+            if (k->key() == Qt::Key_Escape)
+                return true;   // Escape inside the list does nothing
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
+                executaProtegido([this] { AlteraVencimento(); });
+                return true;
+            }
             if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
                 executaProtegido([this] { NovoVencimento(); });
                 return true;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QDialog>
 
 using apoio::mostraAtiva;
 using apoio::quandoModal;
@@ -127,6 +128,61 @@ TEST_F(JanelaTotais, ComplementoLeCmc7EEmitenteConhecido)
     EXPECT_EQ(v.asString(QStringLiteral("TITULAR_CHEQUE")), QStringLiteral("ESTRELA MODAS LTDA"));
     EXPECT_EQ(v.asString(QStringLiteral("CIDADE")), QStringLiteral("CAMPINAS"));
     v.cancel();
+}
+
+TEST_F(JanelaTotais, ListaDeVencimentosPeloTeclado)
+{
+    auto p = pedidoComItens();
+    ASSERT_TRUE(p);
+    const QString numero = p->Numero();
+    TFTotalizaCupom t(*p);
+    ASSERT_TRUE(t.Prepara());
+    mostraAtiva(&t);
+    const int i = t.cbCondicao()->findData(QStringLiteral("01"));
+    t.cbCondicao()->setCurrentIndex(i);
+    Q_EMIT t.cbCondicao()->activated(i);
+    t.Calcular();
+    ASSERT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), numero), 1);
+    QTableView* lista = t.gradeVencimentos();
+    lista->setFocus();
+    EXPECT_TRUE(t.findChild<QPushButton*>(QStringLiteral("btNovoVencimento"))->isVisible());
+    DataSet& v = *dm->VEN_PEDIDOV;
+    const QString nota = QStringLiteral("SELECT OBSERVACAO FROM VEN_PEDIDOV WHERE NUMERO_DO_PEDIDO = ?");
+
+    // Enter opens the row in the complement; its note is kept by "Ok".
+    quandoModal([&](QWidget* m) {
+        ASSERT_TRUE(qobject_cast<TFComplemento*>(m));
+        EXPECT_TRUE(static_cast<TFComplemento*>(m)->gbOutros()->isVisible());
+        v.setValue(QStringLiteral("OBSERVACAO"), QStringLiteral("ENTREGA NA PORTARIA"));
+        static_cast<TFComplemento*>(m)->Ok();
+    });
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(valor(nota, {numero}), QStringLiteral("ENTREGA NA PORTARIA"));
+    // Opened again and confirmed without a change: the note stays.
+    quandoModal([](QWidget* m) { static_cast<TFComplemento*>(m)->Ok(); });
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(valor(nota, {numero}), QStringLiteral("ENTREGA NA PORTARIA"));
+
+    // Ins: a new row "02" with the order's form; cancelled, nothing stays.
+    QString sequencia;
+    quandoModal([&](QWidget* m) {
+        sequencia = v.asString(QStringLiteral("SEQUENCIA"));
+        static_cast<QDialog*>(m)->reject();
+    });
+    QTest::keyClick(lista, Qt::Key_Insert);
+    EXPECT_EQ(sequencia, QStringLiteral("02"));
+    EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), numero), 1);
+    EXPECT_FALSE(v.isEditing());
+
+    // Escape in the list does nothing; Ctrl+Del asks and deletes.
+    QTest::keyClick(lista, Qt::Key_Escape);
+    EXPECT_TRUE(t.isVisible());
+    TMensagens::limpaRoteiro();
+    TMensagens::enfileiraResposta(MrSim);
+    QTest::keyClick(lista, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(textos(MsConfirmacao), QStringList{QStringLiteral("Deseja Excluir o Vencimento")});
+    EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), numero), 0);
+    t.reject();
 }
 
 } // namespace
