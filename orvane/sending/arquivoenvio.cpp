@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QSqlRecord>
+#include <QSet>
 
 namespace envio {
 
@@ -37,12 +39,11 @@ TipoColunaEnvio tipoDoCatalogo(int tipo, int escala)
     }
 }
 
-// Statements of the six record types: the order numbers go in as one bound
-// parameter each.
+// Statements of the six record types, run once per order with its number bound.
 struct TipoRegistro {
     QChar tipo;
     const char* tabela;
-    const char* selecao;   // %1 = the parameter marks
+    const char* selecao;   // %1 = the parameter mark of the order number
 };
 
 const TipoRegistro kTipos[] = {
@@ -64,9 +65,6 @@ const TipoRegistro kTipos[] = {
      "SELECT VEN_PEDIDOD.* FROM VEN_PEDIDOD INNER JOIN VEN_PEDIDOC ON "
      "(VEN_PEDIDOC.NUMERO_DO_PEDIDO=VEN_PEDIDOD.NUMERO_DO_PEDIDO) WHERE (VEN_PEDIDOC.NUMERO_DO_PEDIDO IN (%1))"},
 };
-
-// Firebird takes at most 1500 values in one IN list: longer selections run in parts.
-constexpr int kPorConsulta = 500;
 
 // Windows-1252 0x80-0x9F; the five unassigned bytes stand for themselves.
 const char16_t kCp1252Alto[32] = {
@@ -122,38 +120,79 @@ int larguraLinha(const QList<ColunaEnvio>& layout)
     return largura;
 }
 
-QString valorEnvio(const ColunaEnvio& coluna, const QVariant& valor)
+void acrescentaValorEnvio(QString& linha, const ColunaEnvio& coluna, const QVariant& valor)
 {
     const bool nulo = valor.isNull() || !valor.isValid();
+    const qsizetype inicio = linha.size();
     switch (coluna.tipo) {
     case TipoColunaEnvio::Texto: {
-        const QString texto = nulo ? QString() : RemoveAcentos(valor.toString());
-        return texto.leftJustified(coluna.tamanho, QLatin1Char(' '));
+        if (!nulo) {
+            const QString texto = valor.toString();
+            // Most texts are plain ASCII: only the others need the folding.
+            bool ascii = true;
+            for (QChar ch : texto)
+                if (ch.unicode() >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+            linha += ascii ? texto : RemoveAcentos(texto);
+        }
+        if (linha.size() - inicio < coluna.tamanho) linha.resize(inicio + coluna.tamanho, QLatin1Char(' '));
+        return;
     }
     case TipoColunaEnvio::Inteiro: {
-        if (nulo) return QStringLiteral("0000000000");
+        if (nulo) {
+            linha += QLatin1String("0000000000");
+            return;
+        }
         const qlonglong v = valor.toLongLong();
-        if (v < 0) return QLatin1Char('-') + QString::number(-v).rightJustified(9, QLatin1Char('0'));
-        return QString::number(v).rightJustified(10, QLatin1Char('0'));
+        if (v < 0) {
+            linha += QLatin1Char('-') + QString::number(-v).rightJustified(9, QLatin1Char('0'));
+            return;
+        }
+        const QString n = QString::number(v);
+        if (n.size() < 10) linha.resize(inicio + 10 - n.size(), QLatin1Char('0'));
+        linha += n;
+        return;
     }
     case TipoColunaEnvio::Valor: {
-        if (nulo) return QStringLiteral("00000000.00");
+        if (nulo) {
+            linha += QLatin1String("00000000.00");
+            return;
+        }
         const long long centavos = EmCentavos(valor.toDouble());
         if (centavos < 0 || centavos > 9999999999LL)
             throw ErroDataSet(QStringLiteral("O valor %1 da coluna %2 não cabe no arquivo de envio "
                                              "(de 0,00 a 99.999.999,99)")
                                   .arg(QString::number(valor.toDouble(), 'f', 2), coluna.nome));
-        QString digitos = QString::number(centavos).rightJustified(10, QLatin1Char('0'));
-        digitos.insert(8, QLatin1Char('.'));
-        return digitos;
+        char digitos[12];
+        long long resto = centavos;
+        for (int i = 10; i >= 0; --i) {
+            if (i == 8) {
+                digitos[i] = '.';
+                continue;
+            }
+            digitos[i] = static_cast<char>('0' + resto % 10);
+            resto /= 10;
+        }
+        digitos[11] = '\0';
+        linha += QLatin1String(digitos, 11);
+        return;
     }
     case TipoColunaEnvio::Data: {
         const QDate d = nulo ? QDate() : valor.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("00000000");
+        linha += d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("00000000");
+        return;
     }
     case TipoColunaEnvio::Outro: break;
     }
-    return QString();
+}
+
+QString valorEnvio(const ColunaEnvio& coluna, const QVariant& valor)
+{
+    QString r;
+    acrescentaValorEnvio(r, coluna, valor);
+    return r;
 }
 
 QByteArray paraCp1252(const QString& texto)
@@ -196,33 +235,40 @@ bool gravaArquivoCompleto(const QString& caminho, const QByteArray& conteudo, QS
     return true;
 }
 
-void GeradorArquivoEnvio::acrescentaTipo(QStringList& saida, QChar tipo, const QString& tabela,
+void GeradorArquivoEnvio::acrescentaTipo(Transacao& t, QStringList& saida, QChar tipo, const QString& tabela,
                                          const QString& selecao, const QStringList& pedidos, int* linhasLidas)
 {
     const QList<ColunaEnvio> layout = layoutTabela(m_conexao, tabela);
     QHash<QString, int> porNome;
     for (int i = 0; i < layout.size(); ++i) porNome.insert(layout[i].nome.toUpper(), i);
     if (linhasLidas) *linhasLidas = 0;
+    const int largura = larguraLinha(layout);
 
-    for (qsizetype inicio = 0; inicio < pedidos.size(); inicio += kPorConsulta) {
-        const QStringList parte = pedidos.mid(inicio, kPorConsulta);
-        QStringList marcas;
-        QVariantList valores;
-        for (const QString& p : parte) {
-            marcas.append(QStringLiteral("?"));
-            valores.append(p);
-        }
-        QSqlQuery q = executaSql(m_conexao, selecao.arg(marcas.join(QLatin1Char(','))), valores);
-        const QSqlRecord registro = q.record();
-        // The columns of the result matched once to the table's layout.
-        QList<const ColunaEnvio*> colunas;
-        for (int i = 0; i < registro.count(); ++i) {
-            const QString nome = registro.fieldName(i).toUpper();
-            const auto it = porNome.constFind(nome);
-            colunas.append(it == porNome.constEnd() || nome == QLatin1String("ID") ? nullptr : &layout[*it]);
+    // One statement prepared once and run per order with its number bound: each
+    // run is an index lookup (a long IN list is compared row by row).
+    QSqlQuery q = t.query();
+    q.setForwardOnly(true);
+    if (!q.prepare(selecao.arg(QStringLiteral("?"))))
+        throw ErroDataSet(q.lastError().text());
+    QList<const ColunaEnvio*> colunas;
+    bool casadas = false;
+    for (const QString& pedido : pedidos) {
+        q.bindValue(0, pedido);
+        if (!q.exec()) throw ErroDataSet(q.lastError().text());
+        if (!casadas) {
+            // The columns of the result matched once to the table's layout.
+            const QSqlRecord registro = q.record();
+            for (int i = 0; i < registro.count(); ++i) {
+                const QString nome = registro.fieldName(i).toUpper();
+                const auto it = porNome.constFind(nome);
+                colunas.append(it == porNome.constEnd() || nome == QLatin1String("ID") ? nullptr : &layout[*it]);
+            }
+            casadas = true;
         }
         while (q.next()) {
-            QString linha(tipo);
+            QString linha;
+            linha.reserve(largura + 16);
+            linha += tipo;
             for (int i = 0; i < colunas.size(); ++i) {
                 const ColunaEnvio* c = colunas[i];
                 if (!c) continue;
@@ -231,9 +277,9 @@ void GeradorArquivoEnvio::acrescentaTipo(QStringList& saida, QChar tipo, const Q
                     continue;
                 }
                 try {
-                    linha += valorEnvio(*c, q.value(i));
+                    acrescentaValorEnvio(linha, *c, q.value(i));
                 } catch (const ErroDataSet& e) {
-                    throw ErroDataSet(QStringLiteral("%1 (tabela %2)").arg(e.texto(), tabela));
+                    throw ErroDataSet(QStringLiteral("%1 (tabela %2, pedido %3)").arg(e.texto(), tabela, pedido));
                 }
             }
             saida.append(linha);
@@ -245,13 +291,24 @@ void GeradorArquivoEnvio::acrescentaTipo(QStringList& saida, QChar tipo, const Q
 QStringList GeradorArquivoEnvio::linhas(const QStringList& pedidos)
 {
     if (pedidos.isEmpty()) throw ErroDataSet(QStringLiteral("Nenhum pedido selecionado"));
+    // One reading transaction: the six parts show the orders at one moment.
+    Transacao t(m_conexao);
     QStringList saida;
-    for (const TipoRegistro& t : kTipos) {
+    // An order ticked twice is sent once.
+    QStringList unicos;
+    QSet<QString> vistos;
+    for (const QString& p : pedidos)
+        if (!vistos.contains(p)) {
+            vistos.insert(p);
+            unicos.append(p);
+        }
+    for (const TipoRegistro& r : kTipos) {
         int lidas = 0;
-        acrescentaTipo(saida, t.tipo, QLatin1String(t.tabela), QLatin1String(t.selecao), pedidos, &lidas);
+        acrescentaTipo(t, saida, r.tipo, QLatin1String(r.tabela), QLatin1String(r.selecao), unicos, &lidas);
         // Without order headers there are no items, due dates or texts to send.
-        if (t.tipo == QLatin1Char('2') && lidas == 0) break;
+        if (r.tipo == QLatin1Char('2') && lidas == 0) break;
     }
+    t.commit();
     return saida;
 }
 

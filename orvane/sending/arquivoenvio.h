@@ -21,6 +21,7 @@
 #include <functional>
 
 class FbConexao;
+class Transacao;
 
 namespace envio {
 
@@ -44,6 +45,8 @@ int larguraLinha(const QList<ColunaEnvio>& layout);
 // (negative, or 100 000 000.00 and above) raise ErroDataSet naming the column:
 // written as they are they would be read as another amount.
 QString valorEnvio(const ColunaEnvio& coluna, const QVariant& valor);
+// The same, appended to a line.
+void acrescentaValorEnvio(QString& linha, const ColunaEnvio& coluna, const QVariant& valor);
 
 // Windows-1252 bytes of a text; characters the code page lacks become "?".
 QByteArray paraCp1252(const QString& texto);
@@ -59,8 +62,9 @@ QString nomeArquivoEnvio(const QString& pasta, const QString& representante, con
 // reason in erro when anything failed (then nothing is left at either name).
 bool gravaArquivoCompleto(const QString& caminho, const QByteArray& conteudo, QString* erro);
 
-// The lines of the send file for the orders, types "0" to "5". The order
-// numbers are bound as parameters. Raises ErroDataSet when a statement fails,
+// The lines of the send file for the orders, types "0" to "5": within a type
+// the rows of the orders in the order given (an order given twice counts once),
+// read in one transaction. Every order number is bound as a parameter. Raises ErroDataSet when a statement fails,
 // when no order is given or when a value does not fit its field.
 // aoTipoDesconhecido is called once per column of an unknown type and row
 // (the column is left out of the line).
@@ -73,7 +77,7 @@ struct GeradorArquivoEnvio {
     static QByteArray conteudo(const QStringList& linhas);
 
 private:
-    void acrescentaTipo(QStringList& saida, QChar tipo, const QString& tabela, const QString& selecao,
+    void acrescentaTipo(Transacao& t, QStringList& saida, QChar tipo, const QString& tabela, const QString& selecao,
                         const QStringList& pedidos, int* linhasLidas);
     FbConexao& m_conexao;
 };
