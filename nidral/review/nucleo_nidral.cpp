@@ -284,7 +284,9 @@ bool NucleoNidral::carrega(const QString& arquivo)
         return false;
     }
     // A file whose root element is a CT-e is loaded as one whichever load
-    // button chose it (never in conference mode, which books NF-e only).
+    // button chose it (never in conference mode, which books NF-e only); the
+    // next load starts again from the mode the user chose.
+    m_modo = m_modoEscolhido;
     if (!m_modo.cte && !m_modo.conferencia) {
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly) && cte::ehCte(f.readAll()))

@@ -52,7 +52,7 @@ public:
     bool atualiza();
 
     // The load buttons set the mode; "Carrega XML (Ctrl+O)" uses the last one.
-    void defineModo(const ModoImportacao& modo) { m_modo = modo; }
+    void defineModo(const ModoImportacao& modo) { m_modo = m_modoEscolhido = modo; }
     const ModoImportacao& modo() const { return m_modo; }
     // The working folder: Nidral/ in the program folder, created when missing,
     // its "*.txt" files deleted (failures ignored). Returns its path.
@@ -142,6 +142,9 @@ private:
     std::map<int, std::unique_ptr<TBaseController>> m_ctrl;
     std::unique_ptr<TClasseBase> FP_Entra;
     ModoImportacao m_modo{false, QString(), false};
+    // The mode the user chose last; a load starts from it (a CT-e found by
+    // its root changes m_modo for that note only).
+    ModoImportacao m_modoEscolhido{false, QString(), false};
     QString m_arquivo;
     QString m_caminhoArquivo;
     // Start and end states of the last CT-e loaded (the entry-CFOP lookup).

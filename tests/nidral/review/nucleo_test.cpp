@@ -324,7 +324,7 @@ TEST(NucleoNidral, InicioQueFalhaDeixaCargaIndisponivel)
 // The document kind follows the file's root element: a CT-e chosen with the
 // NF-e load is loaded as a CT-e (company asked, its reaction run, the
 // lookups told its states); in conference mode, and by the CT-e load when the
-// file is an NF-e, it is refused.
+// file is an NF-e, it is refused. The next load starts from the mode chosen.
 TEST(NucleoNidral, CteReconhecidoPelaRaiz)
 {
     Tela t;
@@ -355,7 +355,15 @@ TEST(NucleoNidral, CteReconhecidoPelaRaiz)
     EXPECT_EQ(c.ufInicioCte, QStringLiteral("SC"));
     EXPECT_EQ(c.ufFimCte, QStringLiteral("SP"));
 
-    EXPECT_FALSE(t.nucleo->carrega(t.r.copia(QString::fromLatin1(teste::kAlimentos), QStringLiteral("nota.xml"))));
+    // The next load starts from the mode chosen (NF-e): an NF-e loads.
+    const QString nfe = t.r.copia(QString::fromLatin1(teste::kAlimentos), QStringLiteral("nota.xml"));
+    ASSERT_TRUE(t.nucleo->carrega(nfe)) << t.textoLog();
+    EXPECT_FALSE(t.nucleo->modo().cte);
+    EXPECT_EQ(t.ecs("Tipo_do_Documento"), QStringLiteral("NFE"));
+
+    // The CT-e load refuses an NF-e.
+    t.nucleo->defineModo(ModoImportacao::CTe());
+    EXPECT_FALSE(t.nucleo->carrega(nfe));
     EXPECT_EQ(t.linhasCom(QStringLiteral("Não é um XML de CT-e válido")), 1) << t.textoLog();
     EXPECT_TRUE(t.ec().isEmpty());
 }
