@@ -278,6 +278,22 @@ TEST_F(Totalizacao, ChecagensDoFechamento)
     EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOV"), numero), 0);
 }
 
+TEST_F(Totalizacao, VencimentosComparadosAoTotalEmCentavos)
+{
+    auto p = pedidoComItens();
+    ASSERT_TRUE(p);
+    TTotalizacao t(*p);
+    t.Inicia();
+    ASSERT_TRUE(t.MudaCondicao(QStringLiteral("01")));
+    ASSERT_TRUE(t.Calcular());
+    EXPECT_DOUBLE_EQ(t.VrVenctos(), 71.40);
+    // A total of 71.404 reads as 71.40: no question.
+    p->Cabecalho().setValue(QStringLiteral("VALOR_NOTA_FISCAL"), 71.404);
+    TMensagens::limpaRoteiro();
+    ASSERT_TRUE(t.Fecha()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(TMensagens::chamadas().isEmpty());
+}
+
 TEST_F(Totalizacao, ContagemDeParcelasConferidaAntesDeApagar)
 {
     auto p = pedidoComItens();
