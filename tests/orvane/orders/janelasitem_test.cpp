@@ -118,8 +118,14 @@ TEST_F(JanelaItem, ItemPelaJanelaDoItem)
         digita(d->edQuantidade(), QStringLiteral("3"));
         enter();
         EXPECT_EQ(d->edTotal()->text(), QStringLiteral("31,50"));
-        // The next item window that opens is cancelled.
-        cancelaProxima<TfrmItemG>();
+        // The next item window that opens is left with Escape in its code field.
+        quandoModal([](QWidget* m2) {
+            auto* proxima = qobject_cast<TfrmItemG*>(m2);
+            ASSERT_NE(proxima, nullptr);
+            mostraAtiva(proxima);
+            ASSERT_EQ(QApplication::focusWidget(), proxima->edCodigo());
+            QTest::keyClick(proxima->edCodigo(), Qt::Key_Escape);
+        });
         d->btOk()->click();
     });
     w.Comando(ComandoPedido::NovoItem)->trigger();
