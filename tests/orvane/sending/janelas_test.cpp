@@ -12,7 +12,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -194,4 +196,40 @@ TEST_F(JanelaEnvio, ImpressaoDoPedidoPelaEscolha)
     sql(QStringLiteral("DELETE FROM VEN_P_PEDWIN"));
     ImprimePedido(*dm, QStringLiteral("000101"), nullptr);
     EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Empresa não cadastrada em P_PedWin !")});
+}
+
+TEST_F(JanelaEnvio, ModoDropboxPedeAPastaUmaVezELembra)
+{
+    ParametrosPedido().FormaDeSincronia = QStringLiteral("D");
+    TDM_Cupom::GravaIni(QStringLiteral("DADOS"), QStringLiteral("DropBox"), QString());
+    const QString dropbox = pasta() + QStringLiteral("dropbox");
+    QDir().mkpath(dropbox);
+    TfrmEnviaPedido j(*dm);
+    j.show();
+    int perguntas = 0;
+    auto responde = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            ++perguntas;
+            dlg->setDirectory(dropbox);
+            dlg->selectFile(dropbox);
+            static_cast<QDialog*>(dlg)->accept();
+        });
+    };
+    for (int vez = 0; vez < 2; ++vez) {
+        responde();
+        TMensagens::enfileiraResposta(MrNao);
+        j.Pesquisar();
+        j.GerarArquivo();
+    }
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(QDir(TDM_Cupom::LeIni(QStringLiteral("DADOS"), QStringLiteral("DropBox"), QString())).absolutePath(),
+              QDir(dropbox).absolutePath());
+    // Send file and summary stay in the Dropbox folder, no archive.
+    const QStringList arquivos = QDir(dropbox).entryList(QDir::Files);
+    EXPECT_EQ(arquivos.filter(QStringLiteral(".txt")).size() + arquivos.filter(QStringLiteral(".pdf")).size(), arquivos.size());
+    EXPECT_GE(arquivos.size(), 2);
+    EXPECT_TRUE(enviar().isEmpty());
+    EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
 }
