@@ -268,14 +268,19 @@ ITENS = [  # code, description, reference, family, brand, grid, NCM, price retai
 ]
 
 
+def tipo_item(grade):
+    # Products sold by size and colour are of kind "D": the order's size entry finds them by reference.
+    return 'D' if grade else 'P'
+
+
 def itens():
     linhas = []
     for n, (cod, desc, ref, fam, marca, grade, ncm, _p, _cores) in enumerate(ITENS):
         linhas.append(dict(
             CODIGO_DO_ITEM=cod, DESCRICAO_DO_ITEM=desc, DESCRICAO_COMPLEMENTAR=desc + ' - COLECAO 2024',
             REFERENCIA=ref, UNIDADE_ENTRADA='PC', FATOR_DE_CONVERSAO=1.0, UNIDADE_INTERNA='PC',
-            UNIDADE_EMBALAGEM='CX', FATOR_CONVERSAO_EMBALAGEM=12.0, UNIDADE_FISCAL='PC', TIPO_DO_ITEM='P',
-            DESCRICAO_TIPO_DO_ITEM='PRODUTO ACABADO', CODIGO_DA_FAMILIA=fam,
+            UNIDADE_EMBALAGEM='CX', FATOR_CONVERSAO_EMBALAGEM=12.0, UNIDADE_FISCAL='PC', TIPO_DO_ITEM=tipo_item(grade),
+            DESCRICAO_TIPO_DO_ITEM='PRODUTO COM GRADE' if grade else 'PRODUTO ACABADO', CODIGO_DA_FAMILIA=fam,
             DESCRICAO_DA_FAMILIA=dict(FAMILIAS)[fam], CODIGO_DA_MARCA=marca,
             DESCRICAO_DA_MARCA={m[0]: m[1] for m in MARCAS}[marca], CODIGO_DA_GRADE=grade, NCM=ncm,
             TIPO_CODIGO_BARRAS='EAN13', CODIGO_DE_BARRAS=ean13('789123400%03d' % (n + 1)), VOLUMES=1.0,
@@ -295,8 +300,14 @@ def itens_cor():
         for seq, cor in enumerate(cores, 1):
             linha = dict(CODIGO_DO_ITEM=cod, CODIGO_DA_COR_TECIDO=cor,
                          DESCRICAO_DA_COR_TECIDO={c[0]: c[1] for c in CORES}[cor], SEQUENCIA_DA_COR_TECIDO='%03d' % seq)
+            # "A" open for sale; a size past the grid has no status. One size sold out ("E")
+            # and one withdrawn ("I") show the closed states in the order's size entry.
             for i in range(12):
-                linha['STATUS_GRADE%d' % (i + 1)] = 'I' if i < len(tamanhos) else 'E'
+                linha['STATUS_GRADE%d' % (i + 1)] = 'A' if i < len(tamanhos) else ''
+            if (cod, cor) == ('0000001001', '0002'):
+                linha['STATUS_GRADE5'] = 'E'
+            if (cod, cor) == ('0000003001', '0001'):
+                linha['STATUS_GRADE1'] = 'I'
             linhas.append(linha)
     return linhas
 
@@ -304,8 +315,8 @@ def itens_cor():
 def tabelas_de_preco():
     linhas = []
     for tabela, fator, reajuste in (('001', 1.0, D(2024, 3, 1)), ('002', 0.85, D(2024, 3, 1)), ('003', 0.75, D(2023, 11, 20))):
-        for cod, desc, _r, _f, _m, _g, _n, preco, _c in ITENS:
-            linhas.append(dict(CODIGO_DA_TABELA=tabela, CODIGO_DO_ITEM=cod, TIPO_DO_ITEM='P', DESCRICAO_DO_ITEM=desc,
+        for cod, desc, _r, _f, _m, grade, _n, preco, _c in ITENS:
+            linhas.append(dict(CODIGO_DA_TABELA=tabela, CODIGO_DO_ITEM=cod, TIPO_DO_ITEM=tipo_item(grade), DESCRICAO_DO_ITEM=desc,
                                UNIDADE_FISCAL='PC', PRECO_UNITARIO=round(preco * fator, 2),
                                DATA_ULTIMO_REAJUSTE=reajuste, TAXA_ULTIMO_REAJUSTE=4.5,
                                EM_PROMOCAO='S' if tabela == '003' else 'N'))
@@ -426,7 +437,7 @@ def pedidos():
               DATA_INCLUSAO=D(2024, 3, 18), HORA_INCLUSAO='10:05', VALOR_MERCADORIA=1498.80, TAXA_DE_DESCONTO=5.0,
               VALOR_DO_DESCONTO=74.94, VALOR_MERCADORIA_LIQUIDO=1423.86, VALOR_NOTA_FISCAL=1423.86,
               VALOR_BCICMS=1423.86, VALOR_ICMS=256.29)
-    item = dict(TIPO_DO_ITEM='P', UNIDADE_FISCAL='PC', TRIBUTACAO_DE_ICMS='T', ALIQUOTA_DE_ICMS=18.0,
+    item = dict(TIPO_DO_ITEM='D', UNIDADE_FISCAL='PC', TRIBUTACAO_DE_ICMS='T', ALIQUOTA_DE_ICMS=18.0,
                 TRIBUTACAO_DE_IPI='N', CODIGO_DA_TABELA='001', CFO='5102', CSOSN='102', IPI_CST='99')
     g = [
         dict(item, NUMERO_DO_PEDIDO='900001', ITEM_DO_PEDIDO=1, CODIGO_DO_ITEM='0000002001', REFERENCIA='CJ-2001',
