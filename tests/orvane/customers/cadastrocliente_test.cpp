@@ -446,3 +446,24 @@ TEST_F(CadastroCliente, AutorizadosSoEmEdicaoComSequencia)
     EXPECT_EQ(a.recordCount(), 1);
     EXPECT_EQ(a.asString(QStringLiteral("NOME")), QStringLiteral("ANTIGO"));
 }
+
+TEST_F(CadastroCliente, AlteracaoComORegistroTravadoGravaEAtualizaOsDetalhes)
+{
+    // As in the window: the data module's record operation, which locks the row being edited.
+    cadastro->defineOperacao([this](DataSet& d, TTipoNaveg t) { return dm->LockRecordII(d, t); });
+    clienteCompleto(QStringLiteral("Z999"), QStringLiteral("N"));
+    c().refresh();
+    cadastro->CarregaDetalhes();
+    ASSERT_TRUE(dm->LockRecordII(c(), tnEditar));
+    cadastro->EditaDetalhes();
+    c().setValue(QStringLiteral("CONTATO"), QStringLiteral("JOANA"));
+    cadastro->Msg()->setValue(QStringLiteral("OBSERVACOES"), QStringLiteral("SO A VISTA"));
+    ASSERT_TRUE(cadastro->Grava()) << cadastro->UltimoErro().toStdString();
+    EXPECT_FALSE(c().isEditing());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTATO FROM CAD_DESTINAT WHERE CODIGO = 'Z999'")), QStringLiteral("JOANA"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT OBSERVACOES FROM CAD_DESTMSG WHERE CODIGO = 'Z999'")), QStringLiteral("SO A VISTA"));
+    EXPECT_EQ(linhas(QStringLiteral("CAD_DESTMSG"), QStringLiteral("Z999")), 1);
+    // The row is free again: it can be edited once more.
+    ASSERT_TRUE(dm->LockRecordII(c(), tnEditar));
+    cadastro->Desfaz();
+}
