@@ -191,8 +191,9 @@ TEST_F(LoginTeste, BomLoginAbreAPrincipalComOsComandosDoNivel)
         EXPECT_TRUE(visiveis.contains(QStringLiteral("Histórico")));
         EXPECT_EQ(principal.PaineisStatus().at(3), QStringLiteral("Usuário ") + c.usuario);
         EXPECT_EQ(principal.PaineisStatus().at(4), QStringLiteral("0001 - PRIMEIRA LTDA"));
-        // Commands whose windows are not there yet are shown disabled, never dead.
-        EXPECT_FALSE(principal.Comando(QStringLiteral("Enviar Pedido"))->isEnabled());
+        // Every command opens its window (none is left disabled for want of one).
+        EXPECT_TRUE(principal.Comando(QStringLiteral("Enviar Pedido"))->isEnabled());
+        EXPECT_TRUE(principal.Comando(QStringLiteral("Vendas por Representante"))->isEnabled());
         EXPECT_TRUE(principal.Comando(QStringLiteral("Venda"))->isEnabled());
         EXPECT_EQ(principal.Comando(QStringLiteral("Parâmetros"))->isEnabled(), c.parametros);
         EXPECT_FALSE(principal.Comando(QStringLiteral("Janelas"))->isEnabled());
