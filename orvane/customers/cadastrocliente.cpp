@@ -276,6 +276,29 @@ void TCadastroCliente::abreDetalhe(DataSet* ds, const QString& tabela, const QSt
     ds->open();
 }
 
+// A delivery or billing city typed brings the state of the first city of that name.
+void TCadastroCliente::ligaCidadesEndereco()
+{
+    if (m_cidadesLigadas || !m_endCob->hasField(QStringLiteral("CIDADE_DE_ENTREGA")))
+        return;
+    m_cidadesLigadas = true;
+    const struct { const char* cidade; const char* uf; } pares[] = {
+        {"CIDADE_DE_ENTREGA", "UF_DE_ENTREGA"}, {"CIDADE_DE_COBRANCA", "UF_DE_COBRANCA"}};
+    for (const auto& par : pares) {
+        const QString uf = QLatin1String(par.uf);
+        m_endCob->setOnChange(QLatin1String(par.cidade), [this, uf](DataSet& d, const QString& campo) {
+            const QString cidade = d.asString(campo);
+            if (cidade.isEmpty())
+                return;
+            QSqlQuery q = executaSql(m_conexao, QStringLiteral(
+                "SELECT FIRST 1 CAD_CIDADES.UF FROM CAD_CIDADES WHERE (CAD_CIDADES.CIDADE = ?) ORDER BY CAD_CIDADES.ID"),
+                {cidade});
+            if (q.next())
+                d.setValue(uf, q.value(0).toString());
+        });
+    }
+}
+
 void TCadastroCliente::CarregaDetalhes()
 {
     const bool temCliente = m_cliente->active() && !m_cliente->isEmpty();
@@ -283,6 +306,7 @@ void TCadastroCliente::CarregaDetalhes()
     for (DataSet* ds : detalhes())
         abreDetalhe(ds, ds->objectName(), codigo);
     abreDetalhe(m_aut, m_aut->objectName(), codigo);
+    ligaCidadesEndereco();
     if (m_aut->hasField(QStringLiteral("SEQUENCIA")))
         m_aut->setIndexFieldNames(QStringLiteral("SEQUENCIA"));
 }

@@ -129,6 +129,7 @@ private:
     void gravaTudo();
     void retoma(int estado, const QVariantList& valores);
     void defineCodigo(const QString& codigo);
+    void ligaCidadesEndereco();
 
     FbConexao& m_conexao;
     DataSet* m_cliente = nullptr;
@@ -141,6 +142,7 @@ private:
     QString m_representante;
     QString m_erro;
     bool m_gravando = false;
+    bool m_cidadesLigadas = false;
     Operacao m_operacao;
     std::function<void(const QString&)> m_avisa;
 };

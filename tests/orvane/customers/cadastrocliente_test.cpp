@@ -175,6 +175,26 @@ TEST_F(CadastroCliente, NovoTrazOsPadroesEOsDetalhesLigados)
     EXPECT_EQ(c().asString(QStringLiteral("NOME_FANTASIA_REPRESENT")), QStringLiteral("ADMINISTRADOR"));
 }
 
+TEST_F(CadastroCliente, CidadeDigitadaTrazEstadoEPais)
+{
+    cidade(QStringLiteral("CAMPINAS"), QStringLiteral("SP"), QStringLiteral("BRASIL"));
+    cidade(QStringLiteral("RIVERA"), QStringLiteral("EX"), QStringLiteral("URUGUAI"));
+    ASSERT_TRUE(cadastro->Novo(QStringLiteral("0001"), QString()));
+    c().setValue(QStringLiteral("CIDADE"), QStringLiteral("RIVERA"));
+    EXPECT_EQ(c().asString(QStringLiteral("UF")) + QLatin1Char('/') + c().asString(QStringLiteral("PAIS")),
+              QStringLiteral("EX/URUGUAI"));
+    cadastro->DefineCidade(QStringLiteral("CAMPINAS"), QStringLiteral("SP"));
+    EXPECT_EQ(c().asString(QStringLiteral("UF")) + QLatin1Char('/') + c().asString(QStringLiteral("PAIS")),
+              QStringLiteral("SP/BRASIL"));
+    // Delivery and billing: the state of the city typed.
+    DataSet& e = *cadastro->EndCob();
+    e.setValue(QStringLiteral("CIDADE_DE_ENTREGA"), QStringLiteral("CAMPINAS"));
+    e.setValue(QStringLiteral("CIDADE_DE_COBRANCA"), QStringLiteral("RIVERA"));
+    EXPECT_EQ(e.asString(QStringLiteral("UF_DE_ENTREGA")), QStringLiteral("SP"));
+    EXPECT_EQ(e.asString(QStringLiteral("UF_DE_COBRANCA")), QStringLiteral("EX"));
+    cadastro->Desfaz();
+}
+
 TEST_F(CadastroCliente, ChecagensNaOrdemComMensagemCampoEPagina)
 {
     using P = PaginaCliente;
