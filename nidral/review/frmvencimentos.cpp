@@ -36,6 +36,8 @@ QLabel* titulo(const QString& texto, QWidget* pai)
     return l;
 }
 
+} // namespace
+
 // A field of a sheet: caption, column, editable, its lookup and clear button.
 struct DefCampo {
     const char* rotulo;
@@ -45,7 +47,33 @@ struct DefCampo {
     const char* limpa;   // caption of the clear button, or nullptr
 };
 
-} // namespace
+
+int TfraVencimentos::montaCampos(QWidget* pagina, QGridLayout* g, const QList<DefCampo>& campos, int colunas, bool parcela)
+{
+    // Caption, field and, when it has them, its lookup ("...") and clear ("x") buttons.
+    int i = 0;
+    for (const DefCampo& c : campos) {
+        const int linha = i / colunas, col = (i % colunas) * 4;
+        auto* e = new QLineEdit(pagina);
+        e->setObjectName((parcela ? QStringLiteral("P_") : QStringLiteral("V_")) + n(c.coluna));
+        g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pagina), linha, col);
+        g->addWidget(e, linha, col + 1);
+        m_editores.append({e, n(c.coluna), parcela, c.editavel});
+        for (const char* legenda : {c.busca, c.limpa}) {
+            if (!legenda)
+                continue;
+            const QString texto = QString::fromUtf8(legenda);
+            auto* b = new QPushButton(legenda == c.busca ? QStringLiteral("...") : QStringLiteral("x"), pagina);
+            b->setToolTip(texto);
+            b->setMaximumWidth(28);
+            b->setFocusPolicy(Qt::NoFocus);
+            m_botoes.insert(chave(parcela, texto), b);
+            g->addWidget(b, linha, col + (legenda == c.busca ? 2 : 3));
+        }
+        ++i;
+    }
+    return i;
+}
 
 TfraVencimentos::TfraVencimentos(NucleoNidral& nucleo, Busca busca, Protegido protegido, QWidget* parent)
     : QWidget(parent)
@@ -131,27 +159,7 @@ QWidget* TfraVencimentos::montaParcelas()
         {"Operação", "Descricao_Operacao", false, nullptr, nullptr},
         {"Observações", "Observacoes", false, nullptr, nullptr},
     };
-    int i = 0;
-    for (const DefCampo& c : campos) {
-        const int linha = i / 3, col = (i % 3) * 4;
-        auto* e = new QLineEdit(pagina);
-        e->setObjectName(QStringLiteral("P_") + n(c.coluna));
-        g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pagina), linha, col);
-        g->addWidget(e, linha, col + 1);
-        m_editores.append({e, n(c.coluna), true, c.editavel});
-        for (const char* legenda : {c.busca, c.limpa}) {
-            if (!legenda)
-                continue;
-            const QString texto = QString::fromUtf8(legenda);
-            auto* b = new QPushButton(legenda == c.busca ? QStringLiteral("...") : QStringLiteral("x"), pagina);
-            b->setToolTip(texto);
-            b->setMaximumWidth(28);
-            b->setFocusPolicy(Qt::NoFocus);
-            m_botoes.insert(chave(true, texto), b);
-            g->addWidget(b, linha, col + (legenda == c.busca ? 2 : 3));
-        }
-        ++i;
-    }
+    montaCampos(pagina, g, campos, 3, true);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(5, 1);
     g->setColumnStretch(9, 1);
@@ -181,27 +189,7 @@ QWidget* TfraVencimentos::montaVista()
         {"Centro de Custo", "Descricao_CCusto", false, "Busca Centro de Custo", "Limpar Centro de Custo"},
         {"Histórico", "Descricao_do_Historico", true, "Busca Histórico", "Limpar Histórico"},
     };
-    int i = 0;
-    for (const DefCampo& c : campos) {
-        const int linha = i / 2, col = (i % 2) * 4;
-        auto* e = new QLineEdit(pagina);
-        e->setObjectName(QStringLiteral("V_") + n(c.coluna));
-        g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pagina), linha, col);
-        g->addWidget(e, linha, col + 1);
-        m_editores.append({e, n(c.coluna), false, c.editavel});
-        for (const char* legenda : {c.busca, c.limpa}) {
-            if (!legenda)
-                continue;
-            const QString texto = QString::fromUtf8(legenda);
-            auto* b = new QPushButton(legenda == c.busca ? QStringLiteral("...") : QStringLiteral("x"), pagina);
-            b->setToolTip(texto);
-            b->setMaximumWidth(28);
-            b->setFocusPolicy(Qt::NoFocus);
-            m_botoes.insert(chave(false, texto), b);
-            g->addWidget(b, linha, col + (legenda == c.busca ? 2 : 3));
-        }
-        ++i;
-    }
+    const int i = montaCampos(pagina, g, campos, 2, false);
     m_preDatado = new QCheckBox(QStringLiteral("Pré-Datado"), pagina);
     m_preDatado->setObjectName(QStringLiteral("ckPreDatado"));
     g->addWidget(m_preDatado, (i + 1) / 2, 1);

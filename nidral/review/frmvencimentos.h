@@ -16,6 +16,7 @@
 #include <memory>
 
 class DataSetModel;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QCheckBox;
@@ -27,6 +28,7 @@ class Vinculador;
 namespace nidral {
 
 class NucleoNidral;
+struct DefCampo;
 
 class TfraVencimentos : public QWidget {
     Q_OBJECT
@@ -60,6 +62,8 @@ private:
     QWidget* montaParcelas();
     QWidget* montaVista();
     void atualizaHabilitados();
+    // The fields of a sheet in rows of `colunas`; returns how many.
+    int montaCampos(QWidget* pagina, QGridLayout* g, const QList<DefCampo>& campos, int colunas, bool parcela);
 
     NucleoNidral& m_nucleo;
     Busca m_busca;
