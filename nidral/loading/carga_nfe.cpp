@@ -8,6 +8,7 @@
 #include "log.h"
 #include "modelo.h"
 #include "nfe_leitor.h"
+#include "ordem_da_nota.h"
 #include "preenche_item.h"
 #include "referencias.h"
 #include "textos_carga.h"
@@ -158,6 +159,11 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     pagamento(d);
     resolveEmitente(d);
     resolveItens(d);
+    std::vector<PedidoDoItem> pedidos;
+    pedidos.reserve(d.det.size());
+    for (const nfe::Det& det : d.det)
+        pedidos.push_back({det.prod.xPed, det.prod.nItemPed});
+    sugereOrdensDaNota(m_nota, m_refs.conexao(), m_log, pedidos);
 
     if (anexaReacoes)
         anexaReacoes(m_nota);

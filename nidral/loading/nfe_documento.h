@@ -126,7 +126,8 @@ struct Prod {
     double vDesc = 0;
     double vOutro = 0;
     int indTot = 0;
-    QString xPed;
+    QString xPed;      // the buyer's purchase-order number
+    QString nItemPed;  // and the item of that order
 };
 
 // ICMS: whichever group the item has (ICMS00 … ICMS90, ICMSPart, ICMSST,

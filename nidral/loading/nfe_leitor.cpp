@@ -186,6 +186,7 @@ void aplicaProd(const Campos& c, Prod& p)
     p.vOutro = c.num("vOutro");
     p.indTot = c.i32("indTot");
     p.xPed = c.texto("xPed");
+    p.nItemPed = c.texto("nItemPed");
 }
 
 void aplicaIcms(const QString& grupo, const Campos& c, Icms& i)

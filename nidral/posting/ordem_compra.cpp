@@ -10,6 +10,7 @@
 #include "transacao.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace nidral {
 
@@ -54,15 +55,24 @@ public:
             if (!algum) break;
         }
         c.log.Texto().Simples(QStringLiteral("Itens de Ordem de Compra atualizados"));
-        // Each note row adds its quantity to the first order line of its item.
+        // Each note row adds its quantity to the order line it names (the
+        // order item the supplier printed on the note), else to the first
+        // order line of its item.
+        const int cItem = ei.fieldIndex(QStringLiteral("Item_da_OC"));
+        const int cOrdem = ei.fieldIndex(QStringLiteral("Numero_da_OC"));
         for (int l = 0; l < ei.recordCount(); ++l) {
             const QString codigo = ei.valueAt(l, ei.fieldIndex(QStringLiteral("Codigo_do_Item"))).toString().trimmed();
             const double qtd = ei.valueAt(l, ei.fieldIndex(QStringLiteral("Quantidade"))).toDouble();
-            for (ItemOrdem& it : itens)
-                if (it.codigo == codigo) {
-                    it.entregue += qtd;
-                    break;
-                }
+            const int itemOc = cItem >= 0 ? ei.valueAt(l, cItem).toInt() : 0;
+            const QString ordemLinha = ei.valueAt(l, cOrdem).toString().trimmed();
+            auto alvo = itens.end();
+            if (itemOc > 0)
+                alvo = std::find_if(itens.begin(), itens.end(),
+                                    [&](const ItemOrdem& it) { return it.ordem == ordemLinha && it.item == itemOc; });
+            if (alvo == itens.end())
+                alvo = std::find_if(itens.begin(), itens.end(), [&](const ItemOrdem& it) { return it.codigo == codigo; });
+            if (alvo != itens.end())
+                alvo->entregue += qtd;
         }
         if (itens.empty()) return;
         c.log.Cabecalho(QStringLiteral("Importando dados OCC"), false);

@@ -1,0 +1,121 @@
+// The purchase order a note names on its items (xPed, nItemPed): tied at load
+// only when it is an open order of this supplier and company.
+
+#include "apoio.h"
+#include "carga_nfe.h"
+#include "dataset.h"
+#include "dm_bde.h"
+#include "log.h"
+#include "nota_trabalho.h"
+#include "referencias.h"
+#include "retaguarda_teste.h"
+#include "variante.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace nidral;
+
+namespace {
+
+// One item, xPed 230772, nItemPed 1; issued by CNPJ 06117473000150.
+const char* kPedido = "akretion__nfelib__41170706117473000150550010000463202612756525-procNFe.xml";
+
+struct CasoOrdem {
+    const char* nome;
+    const char* xPed;          // replaces the note's 230772; nullptr drops the tag
+    const char* nItemPed;      // replaces the note's 1
+    const char* situacao;      // of the order 230772
+    const char* fornecedor;    // supplier code of the order: 7000 is the note's, 7001 another
+    const char* empresa;       // of the order
+    const char* ocEsperada;    // Numero_da_OC of the row and the header
+    int itemEsperado;          // Item_da_OC of the row
+    const char* linhaLog;      // a line the log must hold
+};
+
+struct Carga {
+    teste::Retaguarda r{true};
+    TLog log;
+
+    Carga()
+    {
+        defineVarianteProcesso(Variante::Nidral);
+        log.MaxAltura = 100000;
+        r.insere(QStringLiteral("CAD_DESTINAT"), {{"Codigo", "7000"}, {"Tipo", "F"}, {"Nome Fantasia EmitDest", "UNIMAKE"},
+                                                  {"Razao Social", "UNIMAKE SOLUCOES CORPORATIVAS LTDA"},
+                                                  {"CGC", "06.117.473/0001-50"}});
+        r.insere(QStringLiteral("CAD_DESTINAT"), {{"Codigo", "7001"}, {"Tipo", "F"}, {"Nome Fantasia EmitDest", "OUTRO"},
+                                                  {"Razao Social", "OUTRO FORNECEDOR LTDA"}, {"CGC", "11.222.333/0001-81"}});
+    }
+    void ordem(const char* numero, const char* situacao, const char* fornecedor, const char* empresa)
+    {
+        r.insere(QStringLiteral("COM_OCC"), {{"Numero da OC", numero}, {"Codigo da Empresa", empresa}, {"Tipo", "F"},
+                                             {"Codigo", fornecedor}, {"CFO", "2102"}, {"Situacao da OC", situacao},
+                                             {"Frete Incluso na Nota", "N"}, {"ICMS sobre Total NF", "S"}});
+        // Item 1 is not the note's product; item 2 is of another code too.
+        for (int i : {1, 2})
+            r.insere(QStringLiteral("COM_OCI"), {{"Numero da OC", numero}, {"Item da OC", i}, {"Codigo da Empresa", empresa},
+                                                 {"Codigo do Item", QStringLiteral("000000000%1").arg(i)},
+                                                 {"Quantidade", 5.0}, {"Quantidade Entregue", 0.0}});
+    }
+};
+
+QByteArray notaCom(const char* xPed, const char* nItemPed)
+{
+    QFile f(apoio::fixtures(QString::fromLatin1(kPedido)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    xml.replace("<xPed>230772</xPed>", xPed ? QByteArray("<xPed>") + xPed + "</xPed>" : QByteArray());
+    xml.replace("<nItemPed>1</nItemPed>", nItemPed ? QByteArray("<nItemPed>") + nItemPed + "</nItemPed>" : QByteArray());
+    return xml;
+}
+
+} // namespace
+
+TEST(OrdemDaNota, SoUmaOrdemAbertaDoMesmoFornecedorEEmpresaEhSugerida)
+{
+    const CasoOrdem casos[] = {
+        {"aberta do fornecedor", "230772", "1", "ABERTO", "7000", "0001", "230772", 1,
+         "Ordem de Compra 230772 sugerida pela nota"},
+        {"nItemPed escolhe o item pela sequência", "230772", "2", "ABERTO", "7000", "0001", "230772", 2, nullptr},
+        {"nItemPed de item que a ordem não tem", "230772", "9", "ABERTO", "7000", "0001", "230772", 0, nullptr},
+        {"sem nItemPed", "230772", nullptr, "ABERTO", "7000", "0001", "230772", 0, nullptr},
+        {"fechada", "230772", "1", "ENTREGUE", "7000", "0001", "", 0,
+         "Atenção: Ordem de Compra 230772 informada na nota não encontrada em aberto para este fornecedor"},
+        {"de outro fornecedor", "230772", "1", "ABERTO", "7001", "0001", "", 0,
+         "Atenção: Ordem de Compra 230772 informada na nota não encontrada em aberto para este fornecedor"},
+        {"de outra empresa", "230772", "1", "ABERTO", "7000", "0002", "", 0, nullptr},
+        {"número que nenhuma ordem tem", "999999", "1", "ABERTO", "7000", "0001", "", 0,
+         "Atenção: Ordem de Compra 999999 informada na nota não encontrada em aberto para este fornecedor"},
+        {"nota sem xPed", nullptr, nullptr, "ABERTO", "7000", "0001", "", 0, nullptr},
+    };
+    for (const CasoOrdem& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Carga t;
+        t.ordem("230772", c.situacao, c.fornecedor, c.empresa);
+        ReferenciasCarga refs{t.r.dm()};
+        NotaTrabalho nota{t.r.dm()};
+        CarregadorNFe carregador{nota, refs, t.log};
+        ASSERT_TRUE(carregador.carrega(t.r.grava(QStringLiteral("nota.xml"), notaCom(c.xPed, c.nItemPed)),
+                                       ModoImportacao::NFe(), QStringLiteral("0001")))
+            << t.log.LtLog().join(QLatin1Char('\n')).toStdString();
+        DataSet& ec = nota.buffer(NotaTrabalho::NotaEC);
+        DataSet& ei = nota.buffer(NotaTrabalho::NotaEI);
+        ASSERT_EQ(ei.recordCount(), 1);
+        ei.first();
+        EXPECT_EQ(ei.asString(QStringLiteral("Numero_da_OC")).trimmed(), QString::fromLatin1(c.ocEsperada));
+        EXPECT_EQ(ei.asInteger(QStringLiteral("Item_da_OC")), c.itemEsperado);
+        EXPECT_EQ(ec.asString(QStringLiteral("Numero_da_OC")).trimmed(), QString::fromLatin1(c.ocEsperada));
+        EXPECT_EQ(ec.asString(QStringLiteral("Numero_da_OC_Link")).trimmed(), QString::fromLatin1(c.ocEsperada));
+        if (*c.ocEsperada) {
+            // Copied from the order as choosing it by hand does.
+            EXPECT_EQ(ec.asString(QStringLiteral("Codigo")).trimmed(), QStringLiteral("7000"));
+            EXPECT_EQ(ec.asString(QStringLiteral("ICMS_sobre_Total_NF")).trimmed(), QStringLiteral("S"));
+        }
+        if (c.linhaLog)
+            EXPECT_TRUE(t.log.LtLog().join(QLatin1Char('\n')).contains(QString::fromUtf8(c.linhaLog)))
+                << t.log.LtLog().join(QLatin1Char('\n')).toStdString();
+        if (!c.xPed)
+            EXPECT_FALSE(t.log.LtLog().join(QLatin1Char('\n')).contains(QStringLiteral("Ordem de Compra")));
+    }
+}
