@@ -138,7 +138,7 @@ void dadosItem0059(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
         defineCampo(*item, "Codigo Fornecedor", det.prod.cProd);
         if (det.imposto.ICMS.presente && det.imposto.ICMS.orig >= 0 && det.imposto.ICMS.orig <= 8)
             defineCampo(*item, "Tipo Tributacao", QString::number(det.imposto.ICMS.orig) + txt(*item, "Tipo Tributacao").mid(1, 2));
-        defineCampo(*item, "Descricao complementar", det.prod.xProd);
+        defineCampo(*item, "Descricao Complementar", det.prod.xProd);
         const QString ean = det.prod.cEAN.trimmed();
         bool novoRegistro = false;
         if (gtinValido(ean)) {

@@ -135,7 +135,10 @@ void copiaDoBuffer(TClasseBase& destino, const DataSet& origem, const QStringLis
 
 void defineCampo(TClasseBase& registro, const char* fisico, const QVariant& valor)
 {
-    registro.setValor(NomeIdentificador(QString::fromUtf8(fisico)), valor);
+    // A column the table does not have is a fault of this code: never dropped in silence.
+    if (!registro.setValor(NomeIdentificador(QString::fromUtf8(fisico)), valor))
+        throw ErroLancamento(QStringLiteral("Coluna desconhecida em ") + registro.info().nome + QStringLiteral(": ")
+                             + QString::fromUtf8(fisico));
 }
 
 QVariant valorCampo(const TClasseBase& registro, const char* fisico)

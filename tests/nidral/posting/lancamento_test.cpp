@@ -446,3 +446,47 @@ TEST(Lancamento, FaixaDeFornecedoresEsgotadaParaOLancamento)
     EXPECT_TRUE(fotografia(dm) == antes);
     EXPECT_EQ(t.ecs("Codigo"), QStringLiteral("0001"));   // the provisional code stays
 }
+
+// The item master learns from the note: an item without NCM or CEST gets the
+// document's; for client "0059" the supplier's data refresh the item (its
+// supplier code, complementary description, CSOSN of an ST item).
+TEST(Lancamento, CadastroDoItemComplementado)
+{
+    struct Caso {
+        const char* cliente;
+        bool dadosDoFornecedor;
+    };
+    for (const Caso& caso : {Caso{"0999", false}, Caso{"0059", true}}) {
+        SCOPED_TRACE(caso.cliente);
+        Tela t([&](teste::Retaguarda& r) {
+            executaSql(r.dm().conexao(), QStringLiteral("UPDATE EST_ITENS SET NCM = NULL, \"Descricao Complementar\" = NULL "
+                                                        "WHERE \"Codigo do Item\" = '0000000004'"));
+            executaSql(r.dm().conexao(), QStringLiteral("UPDATE EST_ITEN_COM SET CEST = NULL WHERE \"Codigo do Item\" = '0000000004'"));
+            executaSql(r.dm().conexao(), QStringLiteral("UPDATE CAD_SYSTABLE SET \"Codigo do Cliente\" = ?"),
+                       {QString::fromLatin1(caso.cliente)});
+        });
+        ASSERT_TRUE(t.ativa());
+        const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
+        const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'));
+        ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
+        TDM_BDE& dm = t.r.dm();
+        const QVariantList item{QStringLiteral("0000000004")};
+        EXPECT_EQ(valor(dm, QStringLiteral("SELECT NCM FROM EST_ITENS WHERE \"Codigo do Item\" = ?"), item).toString(),
+                  QStringLiteral("27101921"));
+        EXPECT_EQ(valor(dm, QStringLiteral("SELECT CEST FROM EST_ITEN_COM WHERE \"Codigo do Item\" = ?"), item).toString(),
+                  QStringLiteral("0600400"));
+        const QString complementar =
+            valor(dm, QStringLiteral("SELECT \"Descricao Complementar\" FROM EST_ITENS WHERE \"Codigo do Item\" = ?"), item).toString();
+        const QString csosn = valor(dm, QStringLiteral("SELECT CSOSN FROM EST_ITENS WHERE \"Codigo do Item\" = ?"), item).toString();
+        if (caso.dadosDoFornecedor) {
+            EXPECT_EQ(complementar, QStringLiteral("OLEO DIESEL B S500"));
+            EXPECT_EQ(csosn, QStringLiteral("500"));   // ICMS CST 60
+            EXPECT_EQ(t.linhasCom(QStringLiteral("Dados do item 0000000004 atualizados [0059 - Maltrop]")), 1) << t.textoLog();
+        } else {
+            EXPECT_TRUE(complementar.isEmpty());
+            EXPECT_EQ(csosn, QStringLiteral("900"));
+            EXPECT_EQ(t.linhasCom(QStringLiteral("NCM do item 0000000004 atualizado")), 1) << t.textoLog();
+            EXPECT_EQ(t.linhasCom(QStringLiteral("CEST do item 0000000004 atualizado")), 1) << t.textoLog();
+        }
+    }
+}
