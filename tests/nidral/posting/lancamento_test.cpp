@@ -11,6 +11,8 @@
 #include "nfe_leitor.h"
 #include "mensagens.h"
 #include "modelo.h"
+#include "pagamento.h"
+#include "calculos_revisao.h"
 #include "passos_internos.h"
 #include "transacao.h"
 
@@ -489,4 +491,44 @@ TEST(Lancamento, CadastroDoItemComplementado)
             EXPECT_EQ(t.linhasCom(QStringLiteral("CEST do item 0000000004 atualizado")), 1) << t.textoLog();
         }
     }
+}
+
+// A note paid at once: one cash movement carrying the note as its origin,
+// the note's cash row pointing to it, no payable title.
+TEST(Lancamento, NotaAVistaMovimentaCaixa)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+    preencheEscolhas(t);
+    ASSERT_TRUE(alteraTipoPagamento(buffersPagamento(*t.nucleo), QStringLiteral("V"), QStringLiteral("A VISTA"),
+                                    [](const QString&) { return true; }));
+    DataSet& cv = t.b(NotaTrabalho::NotaECV);
+    ASSERT_EQ(cv.recordCount(), 1);
+    cv.edit();
+    cv.setValue(QStringLiteral("Codigo_da_Conta"), QStringLiteral("0001"));
+    cv.setValue(QStringLiteral("Tipo_da_Conta"), QStringLiteral("X"));
+    cv.setValue(QStringLiteral("Tipo_de_Operacao"), QStringLiteral("06"));
+    cv.setValue(QStringLiteral("Tipo_do_Lancamento"), QStringLiteral("V"));
+    cv.setValue(QStringLiteral("Codigo_do_Historico"), QStringLiteral("0001"));
+    cv.setValue(QStringLiteral("Descricao_do_Historico"), QStringLiteral("PAGAMENTO NF"));
+    cv.post();
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    const ResultadoLancamento r = p.posta();
+    ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+    TDM_BDE& dm = t.r.dm();
+    const QString mov = valor(dm, QStringLiteral("SELECT \"Numero do Lancamento CxBc\" FROM EST_NOTAECV WHERE \"Numero do Lancamento\" = ?"),
+                              {r.numeroLancamento}).toString();
+    ASSERT_FALSE(mov.isEmpty());
+    QSqlQuery m = executaSql(dm.conexao(), QStringLiteral("SELECT \"Valor\", \"Sistema Gerador\", \"Lancamento Gerador\", \"Tipo Movimento\", "
+                                                          "\"Codigo do EmitDest\" FROM COR_MOVCONT WHERE \"Numero do Lancamento\" = ?"),
+                             {mov});
+    ASSERT_TRUE(m.next());
+    EXPECT_DOUBLE_EQ(m.value(0).toDouble(), 1500.0);
+    EXPECT_EQ(m.value(1).toString(), QStringLiteral("IX"));
+    EXPECT_EQ(m.value(2).toString(), r.numeroLancamento);
+    EXPECT_EQ(m.value(3).toString(), QStringLiteral("S"));
+    EXPECT_EQ(m.value(4).toString(), QStringLiteral("5002"));
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM PAG_TITULOS")), 0);
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAECP WHERE \"Numero do Lancamento\" = ?"), {r.numeroLancamento}), 0);
 }
