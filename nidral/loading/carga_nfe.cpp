@@ -159,11 +159,7 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     pagamento(d);
     resolveEmitente(d);
     resolveItens(d);
-    std::vector<PedidoDoItem> pedidos;
-    pedidos.reserve(d.det.size());
-    for (const nfe::Det& det : d.det)
-        pedidos.push_back({det.prod.xPed, det.prod.nItemPed});
-    sugereOrdensDaNota(m_nota, m_refs.conexao(), m_log, pedidos);
+    sugereOrdensDaNota(m_nota, m_refs.conexao(), m_log);
 
     if (anexaReacoes)
         anexaReacoes(m_nota);
@@ -378,6 +374,8 @@ void CarregadorNFe::itens(const nfe::Documento& d)
         const auto& icms = im.ICMS;
         ei.append();
         ei.setValue(QStringLiteral("Numero_do_Lancamento"), lancamento);
+        ei.setValue(QStringLiteral("Pedido_Item_Nota"), p.xPed.trimmed().left(15));
+        ei.setValue(QStringLiteral("Item_Pedido_Nota"), p.nItemPed.trimmed().left(6));
         ei.setValue(QStringLiteral("Tipo_do_Item"), icms.modBC == 3 ? QStringLiteral("C") : QStringLiteral("T"));
 
         // IPI

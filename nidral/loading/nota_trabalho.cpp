@@ -106,6 +106,10 @@ void NotaTrabalho::recria()
     ei.AddFieldString(QStringLiteral("Referencia"), 70);
     ei.AddFieldString(QStringLiteral("CD_Barras_Item_Nota"), 25);
     ei.AddFieldString(QStringLiteral("CD_Barras_Item_CAD"), 25);
+    // The buyer's order number and order item the supplier printed on the
+    // item (xPed 15, nItemPed 6).
+    ei.AddFieldString(QStringLiteral("Pedido_Item_Nota"), 15);
+    ei.AddFieldString(QStringLiteral("Item_Pedido_Nota"), 6);
     // The kind of note lives on the header while it is reviewed; back offices
     // whose NOTAEC lacks the columns keep them as working columns.
     TDaoBDE& ec = dao(NotaEC);

@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace nidral {
 
@@ -62,7 +61,11 @@ std::optional<OrdemCompraEscolhida> ordemAbertaDoFornecedor(FbConexao& conexao, 
 
 void copiaOrdemNoCabecalho(DataSet& ec, const OrdemCompraEscolhida& ordem)
 {
-    ec.edit();
+    // A header already in edit (a change of company under way) is left in
+    // edit for its owner to post.
+    const bool emEdicao = ec.isEditing();
+    if (!emEdicao)
+        ec.edit();
     defineSeExiste(ec, QStringLiteral("Numero_da_OC"), ordem.numero);
     defineSeExiste(ec, QStringLiteral("Codigo"), ordem.codigo);
     if (!ordem.cfo.isEmpty())
@@ -70,7 +73,8 @@ void copiaOrdemNoCabecalho(DataSet& ec, const OrdemCompraEscolhida& ordem)
     defineSeExiste(ec, QStringLiteral("Frete_Incluso_na_Nota"), ordem.freteIncluso);
     defineSeExiste(ec, QStringLiteral("ICMS_sobre_Total_NF"), ordem.icmsSobreTotal);
     defineSeExiste(ec, QStringLiteral("Numero_da_OC_Link"), ordem.numero);
-    ec.post();
+    if (!emEdicao)
+        ec.post();
 }
 
 int itemDaOrdem(FbConexao& conexao, const QString& ordem, const QString& itemPedido, const QString& codigoItem)
@@ -93,21 +97,25 @@ int itemDaOrdem(FbConexao& conexao, const QString& ordem, const QString& itemPed
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log, const std::vector<PedidoDoItem>& pedidos)
+void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log)
 {
     DataSet& ec = nota.buffer(NotaTrabalho::NotaEC);
     DataSet& ei = nota.buffer(NotaTrabalho::NotaEI);
-    if (ec.isEmpty() || ei.isEmpty() || !ei.hasField(QStringLiteral("Numero_da_OC")))
+    if (ec.isEmpty() || ei.isEmpty() || !ei.hasField(QStringLiteral("Numero_da_OC"))
+        || !ei.hasField(QStringLiteral("Pedido_Item_Nota")))
         return;
     const QString empresa = ec.asString(QStringLiteral("Codigo_da_Empresa")).trimmed();
+    if (empresa.isEmpty())
+        return;
     const QString cgc = ec.asString(QStringLiteral("CGC"));
+    const int cPedido = ei.fieldIndex(QStringLiteral("Pedido_Item_Nota"));
+    const int cItemPedido = ei.fieldIndex(QStringLiteral("Item_Pedido_Nota"));
 
     // Each number asked once, in row order.
     QStringList numeros;
     QHash<QString, std::optional<OrdemCompraEscolhida>> achadas;
-    const int linhas = std::min<int>(ei.recordCount(), int(pedidos.size()));
-    for (int l = 0; l < linhas; ++l) {
-        const QString x = pedidos[size_t(l)].xPed.trimmed();
+    for (int l = 0; l < ei.recordCount(); ++l) {
+        const QString x = ei.valueAt(l, cPedido).toString().trimmed();
         if (x.isEmpty() || achadas.contains(x))
             continue;
         numeros << x;
@@ -120,7 +128,7 @@ void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log, const
     QString unica;
     bool todasIguais = true;
     for (int l = 0; l < ei.recordCount(); ++l) {
-        const QString x = l < linhas ? pedidos[size_t(l)].xPed.trimmed() : QString();
+        const QString x = ei.valueAt(l, cPedido).toString().trimmed();
         const auto ordem = x.isEmpty() ? std::nullopt : achadas.value(x);
         if (!ordem) {
             todasIguais = false;
@@ -130,13 +138,13 @@ void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log, const
             unica = ordem->numero;
         else if (unica != ordem->numero)
             todasIguais = false;
+        const QString itemPedido = ei.valueAt(l, cItemPedido).toString();
         ei.moveTo(l);
         ei.edit();
         ei.setValue(QStringLiteral("Numero_da_OC"), ordem->numero);
         if (temItem)
             ei.setValue(QStringLiteral("Item_da_OC"),
-                        itemDaOrdem(conexao, ordem->numero, pedidos[size_t(l)].nItemPed,
-                                    ei.asString(QStringLiteral("Codigo_do_Item"))));
+                        itemDaOrdem(conexao, ordem->numero, itemPedido, ei.asString(QStringLiteral("Codigo_do_Item"))));
         ei.post();
     }
     ei.first();

@@ -41,17 +41,13 @@ void copiaOrdemNoCabecalho(DataSet& ec, const OrdemCompraEscolhida& ordem);
 // 0 when none.
 int itemDaOrdem(FbConexao& conexao, const QString& ordem, const QString& itemPedido, const QString& codigoItem);
 
-// The order references of each NotaEI row, in row order.
-struct PedidoDoItem {
-    QString xPed;
-    QString nItemPed;
-};
-
-// For each row naming an order: ties the row to the open order of this
-// supplier and company with that number (Numero_da_OC, Item_da_OC), and the
+// For each NotaEI row naming an order (Pedido_Item_Nota, Item_Pedido_Nota,
+// read from the NF-e): ties the row to the open order of this supplier and
+// the note's company with that number (Numero_da_OC, Item_da_OC), and the
 // header too when every row names that same order. Logs one line per order
 // found and one attention line per number that names none; rows of an
-// unknown number stay as they were.
-void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log, const std::vector<PedidoDoItem>& pedidos);
+// unknown number stay as they were. Does nothing while the note has no
+// company.
+void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log);
 
 } // namespace nidral

@@ -12,6 +12,7 @@
 #include "dm_bde.h"
 #include "log.h"
 #include "modelo.h"
+#include "ordem_da_nota.h"
 #include "referencias.h"
 
 #include <QColor>
@@ -491,6 +492,14 @@ void NucleoNidral::alteraEmpresa()
     }
     recalculaItens(dados.tipo);
     atualizaVencimentos();
+    // The orders the supplier named on the items, now that the company is known.
+    if (!m_modo.cte) {
+        try {
+            sugereOrdensDaNota(*m_nota, m_refs->conexao(), m_log);
+        } catch (const ErroDataSet& e) {
+            m_log.Texto().Erro(e.texto());
+        }
+    }
 }
 
 void NucleoNidral::recalculaItens(const QString& tipoEmpresa)

@@ -9,9 +9,16 @@
 #include "nota_trabalho.h"
 #include "referencias.h"
 #include "retaguarda_teste.h"
+#include "fbconexao.h"
+#include "retaguarda.h"
+#include "transacao.h"
 #include "variante.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nidral;
@@ -19,6 +26,9 @@ using namespace nidral;
 namespace {
 
 // One item, xPed 230772, nItemPed 1; issued by CNPJ 06117473000150.
+// The diesel supplier's note, which the unattended import posts.
+const char* kDiesel = "Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml";
+
 const char* kPedido = "akretion__nfelib__41170706117473000150550010000463202612756525-procNFe.xml";
 
 struct CasoOrdem {
@@ -118,4 +128,66 @@ TEST(OrdemDaNota, SoUmaOrdemAbertaDoMesmoFornecedorEEmpresaEhSugerida)
         if (!c.xPed)
             EXPECT_FALSE(t.log.LtLog().join(QLatin1Char('\n')).contains(QStringLiteral("Ordem de Compra")));
     }
+}
+
+// The unattended import of the diesel sample naming the demo's open order
+// 000002 on its item: the note is posted with its order link, the order
+// item's delivered quantity grows by the note's and the order, now complete,
+// is closed.
+TEST(OrdemDaNota, ImportarLigaANotaAOrdemEAtualizaAsQuantidades)
+{
+    defineVarianteProcesso(Variante::Nidral);
+    QTemporaryDir d;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NIDRAL_HOME"), d.path());
+    env.insert(QStringLiteral("QUOR_RETAGUARDA_SENHA"), QStringLiteral("masterkey"));
+    const QString raiz = d.filePath(QStringLiteral("retaguarda"));
+    auto roda = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NIDRAL_EXECUTAVEL), args);
+        EXPECT_TRUE(p.waitForFinished(240000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    auto r = roda({QStringLiteral("--criar-retaguarda"), raiz, QStringLiteral("--demo")});
+    ASSERT_EQ(r.first, 0) << r.second.toStdString();
+
+    QFile f(apoio::fixtures(QString::fromLatin1(kDiesel)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    const qsizetype fim = xml.indexOf("</prod>");
+    ASSERT_GT(fim, 0);
+    xml.insert(fim, "<xPed>000002</xPed><nItemPed>1</nItemPed>");
+    const QString nota = d.filePath(QStringLiteral("diesel-pedido.xml"));
+    apoio::gravaArquivo(nota, xml);
+
+    r = roda({raiz, QStringLiteral("--importar"), nota, QStringLiteral("--empresa"), QStringLiteral("0001")});
+    ASSERT_EQ(r.first, 0) << r.second.toStdString();
+    EXPECT_TRUE(r.second.contains(QStringLiteral("Ordem de Compra 000002 sugerida pela nota"))) << r.second.toStdString();
+    EXPECT_TRUE(r.second.contains(QStringLiteral("diesel-pedido.xml: importado no lançamento 000002"))) << r.second.toStdString();
+
+    FbParametros p;
+    p.senha = QStringLiteral("masterkey");
+    p.banco = bancoDaRaiz(raiz);
+    TDM_BDE dm(p);
+    ASSERT_TRUE(dm.sessaoAberta()) << dm.erroSessao().toStdString();
+    auto valor = [&](const QString& sql) {
+        QSqlQuery q = executaSql(dm.conexao(), sql);
+        return q.next() ? q.value(0) : QVariant();
+    };
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Numero da OC\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = '000002'"))
+                  .toString().trimmed(),
+              QStringLiteral("000002"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Numero da OC\" FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = '000002'"))
+                  .toString().trimmed(),
+              QStringLiteral("000002"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Item da OC\" FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = '000002'")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT \"Quantidade Entregue\" FROM COM_OCI WHERE \"Numero da OC\" = '000002' "
+                                          "AND \"Item da OC\" = 1")).toDouble(),
+                     1.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '000002'")).toString().trimmed(),
+              QStringLiteral("ENTREGUE"));
+    // The granola supplier's order is untouched.
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '000001'")).toString().trimmed(),
+              QStringLiteral("ABERTO"));
 }
