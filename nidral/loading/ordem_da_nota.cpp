@@ -97,6 +97,23 @@ int itemDaOrdem(FbConexao& conexao, const QString& ordem, const QString& itemPed
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+QString faltaNoItem(const DataSet& ei, int linha)
+{
+    if (linha < 0 || linha >= ei.recordCount())
+        return {};
+    auto texto = [&](const char* campo) {
+        const int c = ei.fieldIndex(QString::fromLatin1(campo));
+        return c >= 0 ? ei.valueAt(linha, c).toString().trimmed() : QString();
+    };
+    QStringList faltas;
+    if (texto("Codigo_do_Item").isEmpty())
+        faltas << QStringLiteral("Item sem correspondente no cadastro de itens");
+    const QString pedido = texto("Pedido_Item_Nota");
+    if (!pedido.isEmpty() && texto("Numero_da_OC").isEmpty())
+        faltas << QStringLiteral("Item sem Ordem de Compra (a nota informa o pedido ") + pedido + QLatin1Char(')');
+    return faltas.join(QLatin1Char('\n'));
+}
+
 void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log)
 {
     DataSet& ec = nota.buffer(NotaTrabalho::NotaEC);

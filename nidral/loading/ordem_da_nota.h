@@ -50,4 +50,9 @@ int itemDaOrdem(FbConexao& conexao, const QString& ordem, const QString& itemPed
 // company.
 void sugereOrdensDaNota(NotaTrabalho& nota, FbConexao& conexao, TLog& log);
 
+// What a NotaEI row still lacks, for the items grid to point it out: no item
+// of the back office, or no order although the note names one. Empty when
+// nothing.
+QString faltaNoItem(const DataSet& ei, int linha);
+
 } // namespace nidral

@@ -14,6 +14,7 @@
 #include "log.h"
 #include "mensagens.h"
 #include "nucleo_nidral.h"
+#include "ordem_da_nota.h"
 #include "importacao.h"
 #include "lancamento_tela.h"
 #include "rateio.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -36,6 +38,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,6 +53,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -78,6 +82,25 @@ public:
         if (campo < 0 || !m_editavel(m_modelo->dataSet()->field(campo).nome))
             return nullptr;
         return QStyledItemDelegate::createEditor(pai, o, i);
+    }
+    // Rows that still lack something stand out, with what is missing as tooltip.
+    std::function<QString(int linha)> falta;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (falta && !falta(i.row()).isEmpty())
+            o->backgroundBrush = QColor(255, 228, 196);
+    }
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* vista, const QStyleOptionViewItem& o, const QModelIndex& i) override
+    {
+        const QString texto = falta ? falta(i.row()) : QString();
+        if (e && e->type() == QEvent::ToolTip && !texto.isEmpty()) {
+            QToolTip::showText(e->globalPos(), texto, vista);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(e, vista, o, i);
     }
 
 private:
@@ -994,7 +1017,7 @@ void TfrmNidral::ligaFontes()
          {"Quantidade", "Quantidade", 80}, {"Preco_Unitario", "Preço Unit.", 80}, {"Preco_Total", "Preço Total", 90},
          {"CFO", "CFO", 50}, {"Tipo_Tributacao", "CST", 40}, {"NCM", "NCM", 80}, {"Numero_da_OC", "OC", 60},
          {"ATUALIZA_TBPRITE", "Atualiza", 60}});
-    m_gradeItens->setItemDelegate(new DelegadoColunas(
+    auto* delegadoItens = new DelegadoColunas(
         itens,
         [this](const QString& campo) {
             if (campo == QLatin1String("Codigo_do_Item") || campo == QLatin1String("Numero_da_OC"))
@@ -1003,7 +1026,11 @@ void TfrmNidral::ligaFontes()
                 return estadoComandos(m_nucleo->situacao()).editaDescricao;
             return false;
         },
-        m_gradeItens));
+        m_gradeItens);
+    delegadoItens->falta = [this](int linha) {
+        return faltaNoItem(m_nucleo->nota().buffer(NotaTrabalho::NotaEI), linha);
+    };
+    m_gradeItens->setItemDelegate(delegadoItens);
     m_modelos << itens;
     m_vencimentos->liga();
     m_modelos << ligaGrade(m_gradeReferencias, nota.buffer(NotaTrabalho::NotaER),

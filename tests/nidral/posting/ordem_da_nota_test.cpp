@@ -7,6 +7,7 @@
 #include "dm_bde.h"
 #include "log.h"
 #include "nota_trabalho.h"
+#include "ordem_da_nota.h"
 #include "referencias.h"
 #include "retaguarda_teste.h"
 #include "fbconexao.h"
@@ -122,6 +123,14 @@ TEST(OrdemDaNota, SoUmaOrdemAbertaDoMesmoFornecedorEEmpresaEhSugerida)
             EXPECT_EQ(ec.asString(QStringLiteral("Codigo")).trimmed(), QStringLiteral("7000"));
             EXPECT_EQ(ec.asString(QStringLiteral("ICMS_sobre_Total_NF")).trimmed(), QStringLiteral("S"));
         }
+        // The items grid points out a row whose named order is not tied.
+        const QString falta = faltaNoItem(ei, 0);
+        if (c.xPed && !*c.ocEsperada)
+            EXPECT_TRUE(falta.contains(QStringLiteral("Item sem Ordem de Compra (a nota informa o pedido ") + QString::fromLatin1(c.xPed)))
+                << falta.toStdString();
+        else
+            EXPECT_FALSE(falta.contains(QStringLiteral("Ordem de Compra"))) << falta.toStdString();
+        EXPECT_TRUE(falta.contains(QStringLiteral("Item sem correspondente no cadastro de itens"))) << falta.toStdString();
         if (c.linhaLog)
             EXPECT_TRUE(t.log.LtLog().join(QLatin1Char('\n')).contains(QString::fromUtf8(c.linhaLog)))
                 << t.log.LtLog().join(QLatin1Char('\n')).toStdString();
