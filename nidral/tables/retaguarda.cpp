@@ -355,15 +355,15 @@ void preencheDemo(TDM_BDE& dm)
                                {"Preco_Total", i.qtd * i.preco}, {"Fator_de_Conversao", 1.0}, {"Unidade_Interna", "UN"},
                                {"CFO", "2102"}});
     // An open purchase order of the diesel supplier: a note that names it on
-    // its item (xPed 000002, nItemPed 1) is tied to it at load.
-    s.insere(ttbCOM_OCC, M{{"Numero_da_OC", "000002"}, {"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
+    // its item (xPed 000005, nItemPed 1) is tied to it at load.
+    s.insere(ttbCOM_OCC, M{{"Numero_da_OC", "000005"}, {"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
                            {"Tipo", "F"}, {"Codigo", "5002"}, {"Nome_Fantasia_EmitDest", "CUNHADO DIESEL"},
                            {"Tipo_Pessoa", "JURIDICA"}, {"Razao_Social", "CUNHADO DIESEL LTDA"}, {"Cidade", "CAMPO MOURAO"},
                            {"UF", "PR"}, {"CGC", "26.972.743/0001-17"}, {"Data_de_Emissao", hoje.addDays(-7)},
                            {"Data_de_Entrega", hoje.addDays(3)}, {"CFO", "2403"}, {"Valor_Mercadoria", 1500.0},
                            {"Valor_Mercadoria_Liquido", 1500.0}, {"Valor_Nota_Fiscal", 1500.0}, {"Situacao_da_OC", "ABERTO"},
                            {"Tipo_de_Pagamento", "P"}, {"Codigo_da_Tabela", "0001"}});
-    s.insere(ttbCOM_OCI, M{{"Numero_da_OC", "000002"}, {"Item_da_OC", 1}, {"Codigo_da_Empresa", "0001"},
+    s.insere(ttbCOM_OCI, M{{"Numero_da_OC", "000005"}, {"Item_da_OC", 1}, {"Codigo_da_Empresa", "0001"},
                            {"Tipo_do_Item", "M"}, {"Codigo_do_Item", "0000000004"}, {"Descricao_do_Item", "OLEO DIESEL B S500"},
                            {"Quantidade", 1.0}, {"Quantidade_Entregue", 0.0}, {"Unidade_Fiscal", "LT"},
                            {"Preco_Unitario", 1500.0}, {"Preco_Total", 1500.0}, {"Fator_de_Conversao", 1.0},

@@ -140,7 +140,7 @@ TEST(OrdemDaNota, SoUmaOrdemAbertaDoMesmoFornecedorEEmpresaEhSugerida)
 }
 
 // The unattended import of the diesel sample naming the demo's open order
-// 000002 on its item: the note is posted with its order link, the order
+// 000005 on its item: the note is posted with its order link, the order
 // item's delivered quantity grows by the note's and the order, now complete,
 // is closed.
 TEST(OrdemDaNota, ImportarLigaANotaAOrdemEAtualizaAsQuantidades)
@@ -166,13 +166,13 @@ TEST(OrdemDaNota, ImportarLigaANotaAOrdemEAtualizaAsQuantidades)
     QByteArray xml = f.readAll();
     const qsizetype fim = xml.indexOf("</prod>");
     ASSERT_GT(fim, 0);
-    xml.insert(fim, "<xPed>000002</xPed><nItemPed>1</nItemPed>");
+    xml.insert(fim, "<xPed>000005</xPed><nItemPed>1</nItemPed>");
     const QString nota = d.filePath(QStringLiteral("diesel-pedido.xml"));
     apoio::gravaArquivo(nota, xml);
 
     r = roda({raiz, QStringLiteral("--importar"), nota, QStringLiteral("--empresa"), QStringLiteral("0001")});
     ASSERT_EQ(r.first, 0) << r.second.toStdString();
-    EXPECT_TRUE(r.second.contains(QStringLiteral("Ordem de Compra 000002 sugerida pela nota"))) << r.second.toStdString();
+    EXPECT_TRUE(r.second.contains(QStringLiteral("Ordem de Compra 000005 sugerida pela nota"))) << r.second.toStdString();
     EXPECT_TRUE(r.second.contains(QStringLiteral("diesel-pedido.xml: importado no lançamento 000002"))) << r.second.toStdString();
 
     FbParametros p;
@@ -186,15 +186,15 @@ TEST(OrdemDaNota, ImportarLigaANotaAOrdemEAtualizaAsQuantidades)
     };
     EXPECT_EQ(valor(QStringLiteral("SELECT \"Numero da OC\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = '000002'"))
                   .toString().trimmed(),
-              QStringLiteral("000002"));
+              QStringLiteral("000005"));
     EXPECT_EQ(valor(QStringLiteral("SELECT \"Numero da OC\" FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = '000002'"))
                   .toString().trimmed(),
-              QStringLiteral("000002"));
+              QStringLiteral("000005"));
     EXPECT_EQ(valor(QStringLiteral("SELECT \"Item da OC\" FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = '000002'")).toInt(), 1);
-    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT \"Quantidade Entregue\" FROM COM_OCI WHERE \"Numero da OC\" = '000002' "
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT \"Quantidade Entregue\" FROM COM_OCI WHERE \"Numero da OC\" = '000005' "
                                           "AND \"Item da OC\" = 1")).toDouble(),
                      1.0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '000002'")).toString().trimmed(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '000005'")).toString().trimmed(),
               QStringLiteral("ENTREGUE"));
     // The granola supplier's order is untouched.
     EXPECT_EQ(valor(QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '000001'")).toString().trimmed(),
