@@ -308,7 +308,8 @@ std::unique_ptr<ContextoLancamento> contextoDoNucleo(NucleoNidral& nucleo)
     if (c->modo.rotulo.isEmpty()) c->modo = ModoImportacao::NFe();
     NucleoNidral* n = &nucleo;
     c->parametro = [n](const QString& coluna) { return n->parametro(coluna); };
-    if (nucleo.recalculaItem) c->custoItem = nucleo.recalculaItem;
+    // The item's cost without a new sale-price proposal: a price the clerk typed is kept.
+    c->custoItem = [n](DataSet& itens) { custoParaLancamento(*n, itens); };
     c->rateio = [n] {
         rateiaItens(n->nota().buffer(NotaTrabalho::NotaEC), n->nota().buffer(NotaTrabalho::NotaEI), parametrosRateio(*n));
     };

@@ -4,6 +4,7 @@
 // conference tables, without consequences.
 
 #include "lancamento.h"
+#include "custo_venda.h"
 #include "passos_internos.h"
 
 #include "arredondamento.h"
@@ -27,23 +28,6 @@ Destino destino(bool conferencia)
 {
     if (conferencia) return {ttbEST_INEC, ttbEST_INEI, ttbEST_INECP, ttbEST_INECV, ttbEST_INER, ttbEST_INEIA};
     return {ttbEST_NOTAEC, ttbEST_NOTAEI, ttbEST_NOTAECP, ttbEST_NOTAECV, ttbEST_NOTAER, ttbEST_NOTAEIA};
-}
-
-void defineLinha(DataSet& ds, const QString& campo, const QVariant& v)
-{
-    if (!ds.isEditing()) ds.edit();
-    ds.setValue(campo, v);
-}
-
-// ConverteQuantidade: a factor of 0 counts as 1; below 1 the result is
-// rounded to three places.
-void converteQuantidade(DataSet& ei)
-{
-    double fator = ei.asFloat(QStringLiteral("Fator_de_Conversao"));
-    if (fator == 0) fator = 1;
-    const double q = ei.asFloat(QStringLiteral("Quantidade"));
-    defineLinha(ei, QStringLiteral("Fator_de_Conversao"), fator);
-    defineLinha(ei, QStringLiteral("Quantidade_Convertida"), fator >= 1 ? q * fator : ArredondaPar(q * fator, 3));
 }
 
 class PassoNota : public PassoLancamento {
@@ -135,7 +119,7 @@ private:
                 ei.setValue(QStringLiteral("Valor_do_ISSQN"), 0.0);
             }
             if (ei.asString(QStringLiteral("CSOSN")) == QLatin1String("0")) ei.setValue(QStringLiteral("CSOSN"), QVariant());
-            converteQuantidade(ei);
+            converteQuantidade(ei, &c.log);
             if (c.custoItem) c.custoItem(ei);
             if (ei.isEditing()) ei.post();
             const QString codigo = ei.asString(QStringLiteral("Codigo_do_Item"));
