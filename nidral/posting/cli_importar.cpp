@@ -29,8 +29,8 @@ QString textoSituacao(ResultadoImportacao::Situacao s)
     return QStringLiteral("falhou");
 }
 
-const char* kUso = "uso: nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--json]\n"
-                   "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--json]\n";
+const char* kUso = "uso: nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--natureza <código>] [--json]\n"
+                   "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--natureza <código>] [--json]\n";
 
 } // namespace
 
@@ -42,7 +42,7 @@ bool pedeImportar(const QStringList& a)
 int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
 {
     QStringList resto, arquivos;
-    QString arquivo, pasta, empresa;
+    QString arquivo, pasta, empresa, natureza;
     bool json = false;
     for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
@@ -50,6 +50,7 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
         if (a == QLatin1String("--importar") && temValor) arquivo = argumentos[++i];
         else if (a == QLatin1String("--importar-pasta") && temValor) pasta = argumentos[++i];
         else if (a == QLatin1String("--empresa") && temValor) empresa = argumentos[++i];
+        else if (a == QLatin1String("--natureza") && temValor) natureza = argumentos[++i];
         else if (a == QLatin1String("--json")) json = true;
         else if (a.startsWith(QLatin1String("--"))) {
             erros << kUso;
@@ -99,7 +100,7 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
     int importados = 0, jaImportados = 0, naoImportados = 0;
     for (const QString& a : arquivos) {
         const qsizetype inicio = log.LtLog().size();
-        const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao());
+        const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza);
         // The load starts a fresh log: what came before it was printed already.
         const qsizetype de = log.LtLog().size() < inicio ? 0 : inicio;
         for (qsizetype i = de; i < log.LtLog().size(); ++i) texto << log.LtLog()[i] << '\n';

@@ -1,6 +1,7 @@
 #include "importacao.h"
 
 #include "calculos_revisao.h"
+#include "cte_leitor.h"
 #include "dataset.h"
 #include "dm_bde.h"
 #include "escolhas.h"
@@ -11,7 +12,10 @@
 #include "referencias.h"
 #include "transacao.h"
 
+#include <QFile>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace nidral {
 
@@ -42,24 +46,34 @@ QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma
 }
 
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
-                                     const QString& pastaPrograma)
+                                     const QString& pastaPrograma, const QString& naturezaFrete)
 {
     ResultadoImportacao r;
     TLog& log = nucleo.log();
+    // The file's root element tells a CT-e from an NF-e.
+    QFile f(arquivo);
+    const bool conhecimento = f.open(QIODevice::ReadOnly) && cte::ehCte(f.readAll());
+    f.close();
     std::vector<nfe::Documento> docs;
+    QString chave;
     try {
-        docs = nfe::leArquivo(arquivo);
+        if (conhecimento) {
+            chave = cte::leArquivo(arquivo).chave();
+        } else {
+            docs = nfe::leArquivo(arquivo);
+            if (!docs.empty()) chave = docs.front().chave();
+        }
     } catch (const std::exception& e) {
         r.motivo = QString::fromUtf8(e.what());
         log.Texto().Erro(r.motivo);
         return r;
     }
-    if (docs.empty()) {
+    if (!conhecimento && docs.empty()) {
         r.motivo = QStringLiteral("Arquivo sem documento");
         log.Texto().Erro(r.motivo);
         return r;
     }
-    const QString anterior = lancamentoDaChave(nucleo, docs.front().chave());
+    const QString anterior = lancamentoDaChave(nucleo, chave);
     if (!anterior.isEmpty()) {
         r.situacao = ResultadoImportacao::Situacao::JaImportado;
         r.numeroLancamento = anterior;
@@ -67,6 +81,11 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
         log.Texto().Atencao(r.motivo);
         return r;
     }
+    // What the screen asks when a CT-e is loaded: the booking company and the freight nature.
+    nucleo.escolheEmpresaCte = [empresa]() -> std::optional<QString> { return empresa; };
+    nucleo.escolheNaturezaFrete = [naturezaFrete]() -> std::optional<QString> {
+        return naturezaFrete.isEmpty() ? std::nullopt : std::optional<QString>(naturezaFrete);
+    };
     nucleo.defineModo(ModoImportacao::NFe());
     if (!nucleo.carrega(arquivo)) {
         r.motivo = QStringLiteral("Arquivo não carregado");
@@ -93,7 +112,7 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
         return r;
     }
     auto c = contextoDoNucleo(nucleo);
-    c->documento = &docs.front();
+    if (!docs.empty()) c->documento = &docs.front();
     LancamentoNota lancamento(*c);
     const ResultadoLancamento l = lancamento.executa();
     r.situacao = l.importado ? ResultadoImportacao::Situacao::Importado : ResultadoImportacao::Situacao::Falhou;

@@ -18,9 +18,11 @@ struct ResultadoImportacao {
     QString escolhas;           // where the choices came from; empty when none were found
 };
 
-// `nucleo` must have been activated. `pastaPrograma` holds Nidral.ini.
+// `nucleo` must have been activated. `pastaPrograma` holds Nidral.ini. An NF-e or a
+// CT-e, told by the file's root element; a CT-e is booked to `empresa` with
+// `naturezaFrete` (empty: the loader's default).
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
-                                     const QString& pastaPrograma);
+                                     const QString& pastaPrograma, const QString& naturezaFrete = QString());
 
 // The entry number of the note posted with an access key; empty when none.
 QString lancamentoDaChave(NucleoNidral& nucleo, const QString& chave);

@@ -291,7 +291,7 @@ void preencheDemo(TDM_BDE& dm)
                                 {"Descricao_do_Item", "FRETE"}, {"Unidade_Entrada", "UN"}, {"Tributacao_de_IPI", "N"},
                                 {"Tributacao_de_ICMS", "D"}, {"Aliquota_de_ICMS", 12.0}, {"Fator_de_Conversao", 1.0},
                                 {"CFO", "2353"}, {"Tipo_Tributacao", "000"}, {"IPI_CST", "49"}, {"PIS_CST", "50"},
-                                {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
+                                {"CSOSN", "900"}, {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}});
     s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0001"}, {"Descricao_da_Tabela", "TABELA VAREJO"}, {"Ativa", "S"}});
     s.insere(ttbVEN_TBPRCAB, M{{"Codigo_da_Tabela", "0002"}, {"Descricao_da_Tabela", "TABELA ATACADO"}, {"Ativa", "S"}});
 

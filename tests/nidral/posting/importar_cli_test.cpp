@@ -94,3 +94,27 @@ TEST(ImportarCli, CodigosDeSaidaEResumo)
     EXPECT_EQ(e.codigo, 1);
     EXPECT_TRUE(e.saida.contains(QStringLiteral("b-alimentos.xml: não importado"))) << e.saida.toStdString();
 }
+
+TEST(ImportarCli, ConhecimentoDeTransportePostadoUmaVez)
+{
+    ProgramaDemo demo;
+    const QString conhecimento = demo.copia("Engenere__BrazilFiscalReport__dacte_test_1.xml", QStringLiteral("cte"),
+                                            QStringLiteral("frete.xml"));
+    // The carrier has no earlier note: the company's defaults give the payment choices.
+    QFile ini(demo.d.filePath(QStringLiteral("Nidral.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Importacao0001]\nRecolhimentoST=1\nConta=0002\nTipoLancamento=C\nFormaPagamento=03\n");
+    ini.close();
+    const QStringList args{demo.raiz, QStringLiteral("--importar"), conhecimento, QStringLiteral("--empresa"),
+                           QStringLiteral("0001"), QStringLiteral("--natureza"), QStringLiteral("2")};
+
+    Execucao e = demo.roda(args);
+    ASSERT_EQ(e.codigo, 0) << e.saida.toStdString() << e.erros.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("frete.xml: importado no lançamento"))) << e.saida.toStdString();
+
+    // The same CT-e again is refused without writing it twice.
+    e = demo.roda(args);
+    EXPECT_EQ(e.codigo, 0) << e.saida.toStdString() << e.erros.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("frete.xml: já importado no lançamento"))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("Resumo: 0 importado(s), 1 já importado(s), 0 não importado(s)")));
+}
