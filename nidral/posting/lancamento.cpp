@@ -10,6 +10,7 @@
 #include "modelo.h"
 #include "nucleo_nidral.h"
 #include "passos_internos.h"
+#include "preco_tabela.h"
 #include "rateio.h"
 #include "calculos_revisao.h"
 #include "referencias.h"
@@ -310,6 +311,8 @@ std::unique_ptr<ContextoLancamento> contextoDoNucleo(NucleoNidral& nucleo)
     c->parametro = [n](const QString& coluna) { return n->parametro(coluna); };
     // The item's cost without a new sale-price proposal: a price the clerk typed is kept.
     c->custoItem = [n](DataSet& itens) { custoParaLancamento(*n, itens); };
+    ContextoLancamento* lancamento = c.get();
+    c->gravaPrecoTabela = [n, lancamento](DataSet& itens) { gravaPrecoTabela(*lancamento, contextoCusto(*n), itens); };
     c->rateio = [n] {
         rateiaItens(n->nota().buffer(NotaTrabalho::NotaEC), n->nota().buffer(NotaTrabalho::NotaEI), parametrosRateio(*n));
     };

@@ -32,7 +32,7 @@ const char* kDiesel = "Unimake__Uninfe__4118052697274300011755001000122022181402
 const char* const kTabelas[] = {"EST_NOTAEC", "EST_NOTAEI", "EST_NOTAECP", "EST_NOTAECV", "EST_NOTAER", "EST_NOTAEIA",
                                 "EST_INEC", "EST_INEI", "PAG_TITULOS", "COR_MOVCONT", "EST_SDESTQ", "EST_PECASSD",
                                 "EST_FORNPROD", "EST_COTACAO", "EST_ITENS", "EST_ITEN_BAR", "EST_ITEN_COM", "VEN_ESTADOS",
-                                "CAD_CIDADES", "CAD_DESTINAT", "EST_NCM", "EST_CEST", "COM_OCI", "COM_OCC", "EST_RQCABECA"};
+                                "CAD_CIDADES", "CAD_DESTINAT", "EST_NCM", "EST_CEST", "COM_OCI", "COM_OCC", "EST_RQCABECA", "VEN_TBPRITE"};
 
 // A table's rows as text, for comparing the whole back office before and after.
 QString conteudo(TDM_BDE& dm, const char* tabela)
@@ -531,4 +531,63 @@ TEST(Lancamento, NotaAVistaMovimentaCaixa)
     EXPECT_EQ(m.value(4).toString(), QStringLiteral("5002"));
     EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM PAG_TITULOS")), 0);
     EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAECP WHERE \"Numero do Lancamento\" = ?"), {r.numeroLancamento}), 0);
+}
+
+// The sale price accepted on the review goes into the price table with the
+// posting: the table's row takes the price, today's date and the rise over
+// the former price; a table without the item gets its row from the item master.
+TEST(Lancamento, PrecoDeVendaGravadoNaTabela)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega()) << t.textoLog();
+    preencheEscolhas(t);
+    DataSet& ei = t.ei();
+    auto marca = [&](const QString& tabela, double precoTabela, double precoVenda) {
+        ei.edit();
+        ei.setValue(QStringLiteral("Tipo_do_Item"), QStringLiteral("T"));
+        ei.setValue(QStringLiteral("LOOKUP_TABELA_PRECO"), tabela);
+        ei.setValue(QStringLiteral("PRECO_UNITARIO_TABELA"), precoTabela);
+        ei.setValue(QStringLiteral("ATUALIZA_TBPRITE"), true);
+        ei.setValue(QStringLiteral("Preco_Venda"), precoVenda);
+        ei.post();
+        EXPECT_DOUBLE_EQ(ei.asFloat(QStringLiteral("Preco_Venda")), precoVenda);
+        return ei.asString(QStringLiteral("Codigo_do_Item")).trimmed();
+    };
+    ei.first();
+    const QString primeiro = marca(QStringLiteral("0001"), 10.0, 12.34);
+    ei.next();
+    const QString segundo = marca(QStringLiteral("0002"), 0.0, 45.67);
+    ASSERT_FALSE(primeiro.isEmpty());
+    ASSERT_NE(primeiro, segundo);
+    TDM_BDE& dm = t.r.dm();
+    ASSERT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM VEN_TBPRITE WHERE \"Codigo da Tabela\" = '0002' "
+                                       "AND \"Codigo do Item\" = ?"),
+                    {segundo}),
+              0);
+
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    const ResultadoLancamento r = p.posta();
+    ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+
+    QSqlQuery q = executaSql(dm.conexao(),
+                             QStringLiteral("SELECT \"Preco Unitario\", \"Taxa Ultimo Reajuste\", \"Data Ultimo Reajuste\" "
+                                            "FROM VEN_TBPRITE WHERE \"Codigo da Tabela\" = '0001' AND \"Codigo do Item\" = ?"),
+                             {primeiro});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 12.34);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 23.40);
+    EXPECT_EQ(q.value(2).toDate(), QDate::currentDate());
+
+    QSqlQuery n = executaSql(dm.conexao(),
+                             QStringLiteral("SELECT T.\"Preco Unitario\", T.\"Taxa Ultimo Reajuste\", T.\"Descricao do Item\", "
+                                            "I.\"Descricao do Item\", T.\"Unidade Fiscal\", I.\"Unidade Fiscal\" "
+                                            "FROM VEN_TBPRITE T JOIN EST_ITENS I ON I.\"Codigo do Item\" = T.\"Codigo do Item\" "
+                                            "WHERE T.\"Codigo da Tabela\" = '0002' AND T.\"Codigo do Item\" = ?"),
+                             {segundo});
+    ASSERT_TRUE(n.next());
+    EXPECT_DOUBLE_EQ(n.value(0).toDouble(), 45.67);
+    EXPECT_DOUBLE_EQ(n.value(1).toDouble(), 0.0);
+    EXPECT_EQ(n.value(2).toString(), n.value(3).toString());
+    EXPECT_EQ(n.value(4).toString(), n.value(5).toString());
 }
