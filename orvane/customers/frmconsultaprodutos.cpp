@@ -1,5 +1,6 @@
 #include "frmconsultaprodutos.h"
 
+#include "agrupaitens.h"
 #include "camposjanela.h"
 #include "consultaitens.h"
 #include "cursorespera.h"
@@ -138,12 +139,16 @@ TfrmConsultaProdutos::TfrmConsultaProdutos(TDM_Cupom& dm, QWidget* parent) : QWi
     m_dados->setMinimumWidth(280);
     m_dados->setVisible(false);
     connect(m_detalhe, &QCheckBox::toggled, m_dados, &QWidget::setVisible);
-    // Grouped: the items of a family come together.
+    // "Agrupar": the group-by area in place of the grid, one node per family, brand,
+    // group or unit; the filter row keeps applying to what it shows.
+    const bool porReferencia = ParametrosPedido().UtilizaGrade == QLatin1String("S");
+    m_grupos = new TAgrupaItens(*m_itens, porReferencia ? QStringLiteral("REFERENCIA") : QStringLiteral("CODIGO_DO_ITEM"),
+                                this);
+    m_grupos->setVisible(false);
     connect(m_agrupar, &QCheckBox::toggled, this, [this](bool agrupa) {
-        m_itens->setIndexFieldNames(agrupa ? QStringLiteral("DESCRICAO_DA_FAMILIA;DESCRICAO_DO_ITEM")
-                                           : QStringLiteral("DESCRICAO_DO_ITEM"));
-        m_itens->first();
-        atualiza();
+        m_grupos->setVisible(agrupa);
+        m_grade->setVisible(!agrupa);
+        if (agrupa) m_grupos->monta();
     });
     connect(m_itens, &DataSet::scrolled, this, &TfrmConsultaProdutos::atualiza);
     connect(m_itens, &DataSet::rowsReset, this, &TfrmConsultaProdutos::atualiza);
@@ -152,6 +157,7 @@ TfrmConsultaProdutos::TfrmConsultaProdutos(TDM_Cupom& dm, QWidget* parent) : QWi
     auto* coluna = new QVBoxLayout;
     coluna->addWidget(m_filtro);
     coluna->addWidget(m_grade, 1);
+    coluna->addWidget(m_grupos, 1);
     auto* rodape = new QHBoxLayout;
     rodape->addWidget(m_status);
     rodape->addStretch();
@@ -165,7 +171,7 @@ TfrmConsultaProdutos::TfrmConsultaProdutos(TDM_Cupom& dm, QWidget* parent) : QWi
 
     // The reference stands for the code in grid mode; the complementary description is
     // not shown in the list.
-    const bool grade = ParametrosPedido().UtilizaGrade == QLatin1String("S");
+    const bool grade = porReferencia;
     m_grade->setColumnHidden(modelo->columnOfField(QStringLiteral("REFERENCIA")), !grade);
     m_grade->setColumnHidden(modelo->columnOfField(QStringLiteral("CODIGO_DO_ITEM")), grade);
     m_grade->setColumnHidden(modelo->columnOfField(QStringLiteral("DESCRICAO_COMPLEMENTAR")), true);
@@ -279,6 +285,7 @@ void TfrmConsultaProdutos::filtra(const QString& texto)
         m_itens->setFiltered(true);
     }
     m_itens->first();
+    if (m_agrupar->isChecked()) m_grupos->monta();
     atualiza();
 }
 

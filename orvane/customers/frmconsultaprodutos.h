@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QWidget;
+class TAgrupaItens;
 class TDM_Cupom;
 
 // Product query ("Consulta Produtos"): the active items whose chosen column holds the
@@ -29,6 +30,7 @@ public:
     QLineEdit* edFiltro() const { return m_filtro; }
     QCheckBox* ckDetalhe() const { return m_detalhe; }
     QCheckBox* ckAgrupar() const { return m_agrupar; }
+    TAgrupaItens* grupos() const { return m_grupos; }
     QTableView* grade() const { return m_grade; }
     QWidget* painelDados() const { return m_dados; }
     DataSet& itens() const { return *m_itens; }
@@ -60,6 +62,7 @@ private:
     QCheckBox* m_detalhe = nullptr;
     QCheckBox* m_agrupar = nullptr;
     QTableView* m_grade = nullptr;
+    TAgrupaItens* m_grupos = nullptr;
     QLabel* m_contagem = nullptr;
     QLabel* m_status = nullptr;
     QWidget* m_dados = nullptr;

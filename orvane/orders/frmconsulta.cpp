@@ -1,5 +1,6 @@
 #include "frmconsulta.h"
 
+#include "agrupaitens.h"
 #include "aplicacaojanela.h"
 #include "consultaitens.h"
 #include "cursorespera.h"
@@ -22,7 +23,6 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,12 +38,6 @@ const char* const kDados[][2] = {
     {"CODIGO_DE_BARRAS", "CBarras"}, {"LOCALIZACAO", "Local"},          {"DESCRICAO_DA_MARCA", "Marca"},
     {"OBSERVACAO", "Obs"},           {"CODIGO_FORNECEDOR", "Fornecedor"}, {"DESCRICAO_DO_GRUPO", "Grupo"},
 };
-// Columns the list can be grouped by.
-const char* const kGrupos[][2] = {
-    {"DESCRICAO_DA_FAMILIA", "Família"}, {"DESCRICAO_DA_MARCA", "Marca"}, {"DESCRICAO_DO_GRUPO", "Grupo"},
-    {"UNIDADE_FISCAL", "Un"},
-};
-
 void seleciona(QComboBox* c, const QString& codigo)
 {
     const int i = c->findData(codigo);
@@ -129,35 +123,16 @@ TFConsulta::TFConsulta(TDM_Cupom& dm, QWidget* parent)
     m_lista->setColumnHidden(m_modelo->columnOfField(QStringLiteral("CODIGO_DO_ITEM")), m_usaGrade);
 
     // Grouping: the items under one node per value of the chosen column.
-    m_barraGrupo = new QWidget(this);
-    auto* bg = new QHBoxLayout(m_barraGrupo);
-    bg->setContentsMargins(0, 0, 0, 0);
-    m_colunaGrupo = new QComboBox(m_barraGrupo);
-    m_colunaGrupo->setObjectName(QStringLiteral("cbAgrupaPor"));
-    for (const auto& g : kGrupos)
-        m_colunaGrupo->addItem(QString::fromUtf8(g[1]), QLatin1String(g[0]));
-    bg->addWidget(new QLabel(QStringLiteral("Agrupar por"), m_barraGrupo));
-    bg->addWidget(m_colunaGrupo);
-    bg->addStretch();
-    m_barraGrupo->setVisible(false);
-    m_grupos = new QTreeWidget(this);
-    m_grupos->setObjectName(QStringLiteral("arvoreGrupos"));
-    m_grupos->setHeaderLabels({QStringLiteral("Grupo / Descrição do Item"), QStringLiteral("Código"), QStringLiteral("Vr Unitário")});
+    m_grupos = new TAgrupaItens(*m_resultado, m_usaGrade ? QStringLiteral("REFERENCIA") : QStringLiteral("CODIGO_DO_ITEM"), this);
     m_grupos->setVisible(false);
     connect(m_agrupa, &QPushButton::toggled, this, [this](bool sim) {
-        m_barraGrupo->setVisible(sim);
         m_grupos->setVisible(sim);
         m_lista->setVisible(!sim);
-        if (sim) agrupa();
+        if (sim) m_grupos->monta();
     });
-    connect(m_colunaGrupo, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_agrupa->isChecked()) agrupa();
-    });
-    connect(m_grupos, &QTreeWidget::itemDoubleClicked, this, &TFConsulta::escolheNaArvore);
-    // The details follow the item chosen in the groups.
-    connect(m_grupos, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && item->parent())
-            m_resultado->moveTo(item->data(0, Qt::UserRole + 1).toInt());
+    connect(m_grupos, &TAgrupaItens::escolhido, this, [this](const QString& valor) {
+        Item_Selecionado = valor;
+        accept();
     });
 
     // Details of the current line.
@@ -200,7 +175,6 @@ TFConsulta::TFConsulta(TDM_Cupom& dm, QWidget* parent)
     botoes->addWidget(m_fechar);
     auto* meio = new QHBoxLayout;
     auto* listas = new QVBoxLayout;
-    listas->addWidget(m_barraGrupo);
     listas->addWidget(m_lista, 1);
     listas->addWidget(m_grupos, 1);
     meio->addLayout(listas, 1);
@@ -272,7 +246,7 @@ void TFConsulta::Pesquisa()
         m_lista->setFocus();
     }
     if (m_agrupa->isChecked())
-        agrupa();
+        m_grupos->monta();
     atualizaLinha();
 }
 
@@ -283,47 +257,6 @@ void TFConsulta::atualizaLinha()
     m_status->setText(QString::number(temLinha ? r.recNo() : 0) + QStringLiteral(" de ") + QString::number(r.recordCount()));
     for (int i = 0; i < m_valoresDados.size(); ++i)
         m_valoresDados[i]->setText(temLinha ? r.asString(QLatin1String(kDados[i][0])) : QString());
-}
-
-void TFConsulta::agrupa()
-{
-    m_grupos->clear();
-    const DataSet& r = *m_resultado;
-    const int coluna = r.fieldIndex(m_colunaGrupo->currentData().toString());
-    const int codigo = r.fieldIndex(QStringLiteral("CODIGO_DO_ITEM"));
-    const int referencia = r.fieldIndex(QStringLiteral("REFERENCIA"));
-    const int descricao = r.fieldIndex(QStringLiteral("DESCRICAO_DO_ITEM"));
-    const int preco = r.fieldIndex(QStringLiteral("VR_UNITARIO"));
-    QHash<QString, QTreeWidgetItem*> nos;
-    for (int i = 0; i < r.recordCount(); ++i) {
-        const QString valor = r.valueAt(i, coluna).toString().trimmed();
-        QTreeWidgetItem*& no = nos[valor];
-        if (!no) {
-            no = new QTreeWidgetItem(m_grupos, {valor.isEmpty() ? QStringLiteral("(sem %1)").arg(m_colunaGrupo->currentText()) : valor});
-            QFont f = no->font(0);
-            f.setBold(true);
-            no->setFont(0, f);
-        }
-        const QString escolha = r.valueAt(i, m_usaGrade ? referencia : codigo).toString();
-        auto* item = new QTreeWidgetItem(no, {r.valueAt(i, descricao).toString(), escolha, r.displayTextAt(i, preco)});
-        item->setData(0, Qt::UserRole, escolha);
-        item->setData(0, Qt::UserRole + 1, i);
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (QTreeWidgetItem* no : std::as_const(nos))
-        no->setText(0, no->text(0) + QStringLiteral(" (%1)").arg(no->childCount()));
-    m_grupos->sortItems(0, Qt::AscendingOrder);
-    m_grupos->expandAll();
-    m_grupos->resizeColumnToContents(0);
-}
-
-void TFConsulta::escolheNaArvore()
-{
-    QTreeWidgetItem* item = m_grupos->currentItem();
-    if (!item || !item->parent())
-        return;
-    Item_Selecionado = item->data(0, Qt::UserRole).toString();
-    accept();
 }
 
 void TFConsulta::Escolhe()

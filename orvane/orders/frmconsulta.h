@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTreeWidget;
+class TAgrupaItens;
 class TDM_Cupom;
 
 // Shows the product query modally over dono; the chosen code (or reference in grid mode),
@@ -35,7 +35,7 @@ public:
     QComboBox* cbOpcao() const { return m_opcao; }
     QLineEdit* edPesquisa() const { return m_texto; }
     QTableView* lista() const { return m_lista; }
-    QTreeWidget* grupos() const { return m_grupos; }
+    TAgrupaItens* grupos() const { return m_grupos; }
     QPushButton* btIr() const { return m_ir; }
     QPushButton* btAgrupa() const { return m_agrupa; }
     QPushButton* btDetalhe() const { return m_detalhe; }
@@ -53,8 +53,6 @@ protected:
 
 private:
     void atualizaLinha();
-    void agrupa();
-    void escolheNaArvore();
 
     TDM_Cupom& m_dm;
     bool m_usaGrade = false;
@@ -68,10 +66,8 @@ private:
     QPushButton* m_agrupa = nullptr;
     QPushButton* m_detalhe = nullptr;
     QPushButton* m_fechar = nullptr;
-    QWidget* m_barraGrupo = nullptr;
-    QComboBox* m_colunaGrupo = nullptr;
     QTableView* m_lista = nullptr;
-    QTreeWidget* m_grupos = nullptr;
+    TAgrupaItens* m_grupos = nullptr;
     QFrame* m_dados = nullptr;
     QList<QLabel*> m_valoresDados;
     QLabel* m_status = nullptr;

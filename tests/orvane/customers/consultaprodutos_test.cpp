@@ -3,6 +3,7 @@
 #include "clientesteste.h"
 #include "dataset.h"
 #include "dm_cupom.h"
+#include "agrupaitens.h"
 #include "frmconsultaprodutos.h"
 #include "sistema.h"
 
@@ -10,7 +11,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 class ConsultaProdutos : public ClientesTeste {
@@ -90,4 +93,44 @@ TEST_F(ConsultaProdutos, ChecagensPesquisaPorMarcaEEscolhasGuardadas)
     EXPECT_EQ(j.cbTabela()->currentData().toString(), QStringLiteral("001"));
     EXPECT_EQ(j.edValor()->text(), QStringLiteral("ACME TEXT"));
     EXPECT_EQ(j.itens().recordCount(), 2);
+}
+
+// "Agrupar" shows the group-by area in place of the grid: one node per brand with its
+// items; moving in it moves the details; the filter row narrows the groups too.
+TEST_F(ConsultaProdutos, AgruparMostraOsItensPorGrupo)
+{
+    TfrmConsultaProdutos j(*dm);
+    j.show();
+    (void)QTest::qWaitForWindowExposed(&j, 2000);
+    j.cbTabela()->setCurrentIndex(0);
+    j.cbOpcao()->setCurrentIndex(j.cbOpcao()->findText(QStringLiteral("7 - Marca")));
+    QTest::keyClicks(j.edValor(), QStringLiteral("A"));
+    ASSERT_EQ(aviso(j), QString());
+    ASSERT_EQ(j.itens().recordCount(), 3);
+
+    j.ckAgrupar()->setChecked(true);
+    EXPECT_TRUE(j.grupos()->isVisible());
+    EXPECT_FALSE(j.grade()->isVisible());
+    TAgrupaItens& g = *j.grupos();
+    g.cbAgrupaPor()->setCurrentIndex(g.cbAgrupaPor()->findText(QStringLiteral("Marca")));
+    QTreeWidget* a = g.arvore();
+    ASSERT_EQ(a->topLevelItemCount(), 2);
+    EXPECT_EQ(a->topLevelItem(0)->text(0), QStringLiteral("ACME TEXTIL (2)"));
+    EXPECT_EQ(a->topLevelItem(1)->text(0), QStringLiteral("OUTRA MARCA (1)"));
+    EXPECT_EQ(a->topLevelItem(1)->child(0)->text(0), QStringLiteral("MEIA"));
+
+    j.ckDetalhe()->setChecked(true);
+    a->setCurrentItem(a->topLevelItem(1)->child(0));
+    EXPECT_EQ(g.escolhaAtual(), QStringLiteral("1000000005"));
+    EXPECT_EQ(j.textoDados(QStringLiteral("Marca")), QStringLiteral("OUTRA MARCA"));
+    a->setCurrentItem(a->topLevelItem(0));
+    EXPECT_EQ(g.escolhaAtual(), QString());
+
+    QTest::keyClicks(j.edFiltro(), QStringLiteral("CAMISA"));
+    ASSERT_EQ(a->topLevelItemCount(), 1);
+    EXPECT_EQ(a->topLevelItem(0)->text(0), QStringLiteral("ACME TEXTIL (1)"));
+
+    j.ckAgrupar()->setChecked(false);
+    EXPECT_TRUE(j.grade()->isVisible());
+    EXPECT_FALSE(j.grupos()->isVisible());
 }
