@@ -78,17 +78,12 @@ int executaCarregar(const QStringList& argumentos, QTextStream& saida, QTextStre
     }
     defineVarianteProcesso(Variante::Nidral);
 
-    // The location by the first-argument rules, without the screen's dialog.
-    const ResolucaoRetaguarda r =
-        resolveRetaguarda(resto, qEnvironmentVariable("QUOR_RETAGUARDA"), DiretorioAplicacao());
-    if (!r.encontrada) {
-        erros << r.mensagemErro << '\n';
+    FbParametros p;
+    QString erro;
+    if (!retaguardaDaLinhaDeComando(resto, DiretorioAplicacao(), &p, &erro)) {
+        erros << erro << '\n';
         return 1;
     }
-    FbParametros p;
-    p.servidor = r.local.servidor;
-    p.banco = r.local.banco;
-    credenciaisRetaguarda(p, DiretorioAplicacao());
     TDM_BDE dm(p);
     if (!dm.sessaoAberta()) {
         erros << dm.erroSessao() << '\n';

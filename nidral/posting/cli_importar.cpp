@@ -73,15 +73,12 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
             if (f.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) arquivos << f.filePath();
     }
     defineVarianteProcesso(Variante::Nidral);
-    const ResolucaoRetaguarda r = resolveRetaguarda(resto, qEnvironmentVariable("QUOR_RETAGUARDA"), DiretorioAplicacao());
-    if (!r.encontrada) {
-        erros << r.mensagemErro << '\n';
+    FbParametros p;
+    QString erro;
+    if (!retaguardaDaLinhaDeComando(resto, DiretorioAplicacao(), &p, &erro)) {
+        erros << erro << '\n';
         return 1;
     }
-    FbParametros p;
-    p.servidor = r.local.servidor;
-    p.banco = r.local.banco;
-    credenciaisRetaguarda(p, DiretorioAplicacao());
     TDM_BDE dm(p);
     if (!dm.sessaoAberta()) {
         erros << dm.erroSessao() << '\n';

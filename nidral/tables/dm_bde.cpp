@@ -71,6 +71,20 @@ void credenciaisRetaguarda(FbParametros& p, const QString& pastaPrograma)
     if (qEnvironmentVariableIsSet("QUOR_RETAGUARDA_SENHA")) p.senha = qEnvironmentVariable("QUOR_RETAGUARDA_SENHA");
 }
 
+bool retaguardaDaLinhaDeComando(const QStringList& argumentos, const QString& pastaPrograma, FbParametros* p,
+                                QString* erro)
+{
+    const ResolucaoRetaguarda r = resolveRetaguarda(argumentos, qEnvironmentVariable("QUOR_RETAGUARDA"), pastaPrograma);
+    if (!r.encontrada) {
+        *erro = r.mensagemErro;
+        return false;
+    }
+    p->servidor = r.local.servidor;
+    p->banco = r.local.banco;
+    credenciaisRetaguarda(*p, pastaPrograma);
+    return true;
+}
+
 TDM_BDE::TDM_BDE(const QStringList& argumentos, QObject* parent)
     : QObject(parent), m_conexao(std::make_unique<FbConexao>(QStringLiteral("nidral_retaguarda")))
 {

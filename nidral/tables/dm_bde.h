@@ -45,6 +45,12 @@ QString bancoDaRaiz(const QString& raiz);
 // QUOR_RETAGUARDA_SENHA) overrides it. No built-in password.
 void credenciaisRetaguarda(FbParametros& p, const QString& pastaPrograma);
 
+// The back office of a command-line mode: located by the first-argument rules (with
+// QUOR_RETAGUARDA, without the screen's dialog) and given its credentials. false,
+// with the message in *erro, when it is not found.
+bool retaguardaDaLinhaDeComando(const QStringList& argumentos, const QString& pastaPrograma, FbParametros* p,
+                                QString* erro);
+
 class TDM_BDE : public QObject {
     Q_OBJECT
 public:
