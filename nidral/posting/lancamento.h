@@ -77,6 +77,8 @@ public:
     QDate hoje = QDate::currentDate(); // the stock period and the inclusion date
     // Called as each step and each item starts (tests inject failures here).
     std::function<void(const QString& passo, int item)> sonda;
+    // The screen's progress bar over the rows being written; maximo 0 hides it.
+    std::function<void(int valor, int maximo)> progresso;
 
     bool conferencia() const { return modo.conferencia; }
     QString prefixo() const { return conferencia() ? QStringLiteral("INE") : QStringLiteral("NotaE"); }
@@ -110,6 +112,7 @@ public:
                        const std::function<void(TClasseBase&)>& preenche);
 
     void passo(const QString& nome, int item = 0);
+    void avanca(int valor, int maximo) { if (progresso) progresso(valor, maximo); }
 
 private:
     std::map<int, std::unique_ptr<TDaoBDE>> m_daos;

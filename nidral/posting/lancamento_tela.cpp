@@ -22,9 +22,12 @@ ResultadoLancamento lancaNotaCarregada(NucleoNidral& nucleo)
         }
     }
     if (!docs.empty()) c->documento = &docs.front();
+    c->progresso = nucleo.progresso;
     if (nucleo.ocupado) nucleo.ocupado(true);
     LancamentoNota lancamento(*c);
     const ResultadoLancamento r = lancamento.executa();
+    // The screen comes back as after any posting, whatever its outcome.
+    if (nucleo.progresso) nucleo.progresso(0, 0);
     if (nucleo.ocupado) nucleo.ocupado(false);
     return r;
 }

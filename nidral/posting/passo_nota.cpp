@@ -108,6 +108,7 @@ private:
         const QStringList chave = {colunaFisica(d.itens, kNumero), colunaFisica(d.itens, kSequencia)};
         for (ei.first(); !ei.eof(); ei.next()) {
             const int seq = ei.asInteger(kSequencia);
+            c.avanca(ei.recNo(), ei.recordCount());
             c.passo(QStringLiteral("item"), seq);
             ei.edit();
             ei.setValue(QStringLiteral("Codigo_da_Empresa"), empresa);
@@ -161,6 +162,7 @@ private:
         if (c.cab("Tipo_de_Pagamento") != QLatin1String("P") || ecp.isEmpty()) return;
         const QString numero = c.cab("Numero_do_Lancamento");
         for (ecp.first(); !ecp.eof(); ecp.next()) {
+            c.avanca(ecp.recNo(), ecp.recordCount());
             ecp.edit();
             ecp.setValue(QStringLiteral("Codigo_da_Empresa"), c.cab("Codigo_da_Empresa"));
             ecp.setValue(kNumero, numero);

@@ -294,7 +294,8 @@ void TfrmNidral::montaComandos()
         if (!validaNota() || !TMensagens::MSG_Conf_Geral(perguntaConfirmacao(*m_nucleo)))
             return;
         if (lancaNotaCarregada(*m_nucleo).importado)
-            MostraAbasItem(false);
+            limpaAposLancamento();
+        atualizaComandos();
     });
     // The clerk's choices as in the supplier's last posted note (else the company's defaults).
     auto* ultimaVez = new QAction(QStringLiteral("Como da última vez"), this);
@@ -937,6 +938,19 @@ void TfrmNidral::progresso(int valor, int maximo)
     m_barra->setValue(valor);
     m_barra->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmNidral::limpaAposLancamento()
+{
+    // The note is in the back office and its buffers are empty: nothing of it stays on the screen.
+    MostraAbasItem(false);
+    m_regime->clear();
+    for (QComboBox* caixa : {m_empresa, m_operacao}) {
+        const QSignalBlocker bloqueio(caixa);
+        caixa->setCurrentIndex(-1);
+    }
+    atualizaResumo();
+    atualizaRotulosCodigo();
 }
 
 void TfrmNidral::MostraAbasItem(bool mostra)

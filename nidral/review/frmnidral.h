@@ -95,6 +95,7 @@ public:
     std::unique_ptr<TfrmAlteraCodigo> criaAlteraCodigo(CodigoFiscal codigo);
     void alteraCodigos(CodigoFiscal codigo);
     // Shows or hides the item tabs together.
+    void limpaAposLancamento();
     void MostraAbasItem(bool mostra);
     // The company box: the note takes the company at once.
     void escolheEmpresa(const QString& codigo);

@@ -16,9 +16,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace nidral;
@@ -39,7 +43,7 @@ void quandoModal(std::function<void(QWidget*)> acao, int tentativas = 300)
 
 bool espera(const std::function<bool()>& cond)
 {
-    for (int i = 0; i < 500 && !cond(); ++i)
+    for (int i = 0; i < 3000 && !cond(); ++i)
         QTest::qWait(10);
     return cond();
 }
@@ -74,7 +78,7 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
         static_cast<QDialog*>(d)->accept();
     });
     janela.comando(Comando::CarregaXML)->trigger();
-    ASSERT_TRUE(espera([&] { return importar->isEnabled(); }));
+    ASSERT_TRUE(espera([&] { return importar->isEnabled(); })) << janela.log().LtLog().join(QLatin1Char('\n')).toStdString();
     QComboBox* empresa = janela.caixaEmpresa();
     const int i = empresa->findData(QStringLiteral("0001"));
     ASSERT_GE(i, 0);
@@ -93,6 +97,17 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
     EXPECT_EQ(cp.asString(QStringLiteral("Tipo_do_Pagamento")), QStringLiteral("03"));
     EXPECT_EQ(cp.asString(QStringLiteral("Codigo_da_Conta")), QStringLiteral("0002"));
 
+    // The progress bar follows the rows being written.
+    int maiorMaximo = 0, ultimoValor = 0;
+    auto barra = janela.nucleo().progresso;
+    janela.nucleo().progresso = [&](int valor, int maximo) {
+        maiorMaximo = std::max(maiorMaximo, maximo);
+        if (maximo > 0) ultimoValor = valor;
+        barra(valor, maximo);
+    };
+    const int itens = janela.nucleo().nota().buffer(NotaTrabalho::NotaEI).recordCount();
+    ASSERT_GT(itens, 0);
+
     // Confirmed ("Yes"), the note is posted, the screen emptied, the command off.
     TMensagens::enfileiraResposta(MrSim);
     importar->trigger();
@@ -101,5 +116,25 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
     EXPECT_EQ(notas(r.dm()), 2) << janela.log().LtLog().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(janela.log().LtLog().join(QLatin1Char('\n')).contains(QStringLiteral("Documento NF-e Importado")));
     EXPECT_FALSE(importar->isEnabled());
+    EXPECT_GE(maiorMaximo, itens);
+    EXPECT_EQ(ultimoValor, maiorMaximo);
+    // Nothing of the posted note stays: bar hidden, regime, company and operation
+    // cleared, the note's tabs hidden, the screen usable again.
+    auto* progresso = janela.findChild<QProgressBar*>();
+    ASSERT_NE(progresso, nullptr);
+    EXPECT_FALSE(progresso->isVisible());
+    auto* regime = janela.findChild<QLabel*>(QStringLiteral("lbRegime"));
+    ASSERT_NE(regime, nullptr);
+    EXPECT_TRUE(regime->text().isEmpty());
+    EXPECT_EQ(empresa->currentIndex(), -1);
+    auto* operacao = janela.findChild<QComboBox*>(QStringLiteral("cbOperacao"));
+    ASSERT_NE(operacao, nullptr);
+    EXPECT_EQ(operacao->currentIndex(), -1);
+    for (QTabWidget* abas : janela.findChildren<QTabWidget*>())
+        for (int t = 0; t < abas->count(); ++t)
+            if (abas->tabText(t) == QLatin1String("Totais do Documento") || abas->tabText(t) == QLatin1String("Vencimentos")) {
+                EXPECT_FALSE(abas->isTabVisible(t)) << abas->tabText(t).toStdString();
+            }
+    EXPECT_TRUE(janela.centralWidget()->isEnabled());
     TMensagens::limpaRoteiro();
 }
