@@ -2,6 +2,7 @@
 // office holding 100,000 items, against reading the same file alone. The
 // result that matters is the ratio (load / read), printed at the end.
 
+#include "apoio_bench.h"
 #include "carga_nfe.h"
 #include "dataset.h"
 #include "dm_bde.h"
@@ -10,26 +11,23 @@
 #include "nfe_leitor.h"
 #include "nota_trabalho.h"
 #include "referencias.h"
-#include "retaguarda.h"
 #include "variante.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
 constexpr int kItensNota = 990;
 constexpr int kItensCadastro = 100000;
 
-QString barras(int i) { return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')); }
+QString barras(int i) { return QStringLiteral("789") + bench::comZeros(i, 10); }
 
 QByteArray geraNfe()
 {
@@ -85,43 +83,26 @@ struct Ambiente {
             qFatal("não gravou a nota");
         f.close();
 
-        FbParametros p;
-        p.senha = QStringLiteral("masterkey");
-        QString erro;
-        if (!criaRetaguarda(pasta.path(), p, &erro))
-            qFatal("%s", qPrintable(erro));
-        p.banco = bancoDaRaiz(pasta.path());
-        dm = std::make_unique<TDM_BDE>(p);
+        dm = std::make_unique<TDM_BDE>(bench::novaRetaguarda(pasta.path()));
         QSqlDatabase db = dm->conexao().db();
         db.transaction();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO EST_ITENS (\"Codigo do Item\", \"Descricao do Item\", "
                                  "\"Codigo de Barras\", \"Inativo\", \"Tipo do Item\", \"Fator de Conversao\") "
                                  "VALUES (?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < kItensCadastro; ++i) {
-            q.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
-            q.addBindValue(QStringLiteral("ITEM %1").arg(i));
-            q.addBindValue(barras(i));
-            q.addBindValue(i % 50 ? QStringLiteral("N") : QString());
-            q.addBindValue(QStringLiteral("C"));
-            q.addBindValue(1.0);
-            if (!q.exec())
-                qFatal("%s", qPrintable(q.lastError().text()));
-        }
+        for (int i = 0; i < kItensCadastro; ++i)
+            bench::gravaLinha(q, {bench::comZeros(i, 6), QStringLiteral("ITEM %1").arg(i), barras(i),
+                                  i % 50 ? QStringLiteral("N") : QString(), QStringLiteral("C"), 1.0},
+                              "item");
         // The supplier-product register as a back office in use holds it:
         // one record per item, under other suppliers' product codes, so the
         // per-item search meets a full table.
         QSqlQuery fp(db);
         fp.prepare(QStringLiteral("INSERT INTO EST_FORNPROD (\"Codigo\", \"Codigo_Fornecedor\", \"Codigo do Item\", "
                                   "\"Fator de Conversao\") VALUES (?, ?, ?, ?)"));
-        for (int i = 0; i < kItensCadastro; ++i) {
-            fp.addBindValue(QStringLiteral("%1").arg(i % 500, 4, 10, QLatin1Char('0')));
-            fp.addBindValue(QStringLiteral("F%1").arg(i));
-            fp.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
-            fp.addBindValue(1.0);
-            if (!fp.exec())
-                qFatal("%s", qPrintable(fp.lastError().text()));
-        }
+        for (int i = 0; i < kItensCadastro; ++i)
+            bench::gravaLinha(fp, {bench::comZeros(i % 500, 4), QStringLiteral("F%1").arg(i), bench::comZeros(i, 6), 1.0},
+                              "produto do fornecedor");
         db.commit();
         refs = std::make_unique<nidral::ReferenciasCarga>(*dm);
         nota = std::make_unique<nidral::NotaTrabalho>(*dm);
@@ -130,38 +111,27 @@ struct Ambiente {
 };
 
 Ambiente* g_amb = nullptr;
+bench::Medida g_leitura, g_carga;
 
 void BM_LeituraNfe(benchmark::State& st)
 {
-    for (auto _ : st) {
+    bench::medir(st, g_leitura, [] {
         auto docs = nfe::le(g_amb->conteudo);
         benchmark::DoNotOptimize(docs);
-    }
+    });
 }
 BENCHMARK(BM_LeituraNfe)->Unit(benchmark::kMillisecond);
 
 void BM_CargaNfe(benchmark::State& st)
 {
     nidral::CarregadorNFe c(*g_amb->nota, *g_amb->refs, g_amb->log);
-    for (auto _ : st) {
+    bench::medir(st, g_carga, [&] {
         if (!c.carrega(g_amb->arquivo, nidral::ModoImportacao::NFe()))
             st.SkipWithError(qPrintable(g_amb->log.LtLog().join(QLatin1Char('\n'))));
-    }
+    });
     st.counters["itens"] = double(g_amb->nota->buffer(nidral::NotaTrabalho::NotaEI).recordCount());
 }
 BENCHMARK(BM_CargaNfe)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration for the ratio.
-class Relator : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs)
-            tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tempos;
-};
 
 } // namespace
 
@@ -171,14 +141,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Ambiente amb;
     g_amb = &amb;
-    benchmark::Initialize(&argc, argv);
-    Relator relator;
-    benchmark::RunSpecifiedBenchmarks(&relator);
-    const double leitura = relator.tempos["BM_LeituraNfe"];
-    const double carga = relator.tempos["BM_CargaNfe"];
+    bench::rodaBenchmarks(argc, argv);
+    const double leitura = g_leitura.media(), carga = g_carga.media();
     if (leitura > 0 && carga > 0)
         std::printf("\nCarga de %d itens contra %d itens cadastrados: %.1f vezes a leitura do arquivo\n",
                     kItensNota, kItensCadastro, carga / leitura);
-    benchmark::Shutdown();
     return 0;
 }

@@ -3,26 +3,21 @@
 // against the raw SELECT of the same items reading every value. Both on one local
 // database in the same run; the ratio (query / raw) is printed at the end.
 
-#include "aplicacao.h"
+#include "apoio_bench.h"
 #include "consultaitens.h"
 #include "consultavenda.h"
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "dm_cupom.h"
 #include "fbconexao.h"
-#include "mensagens.h"
 #include "sistema.h"
 #include "transacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -33,23 +28,11 @@ const QString kTodos = QStringLiteral("PRODUTO LINHA");
 const QString kPoucos = QStringLiteral("PRODUTO 4999");
 const QString kTabela = QStringLiteral("00001");
 
-double g_select[2] = {}, g_consulta[2] = {};
+bench::Medida g_select[2], g_consulta[2];
 
-struct Ambiente {
-    QTemporaryDir raiz;
-    std::unique_ptr<TRoteiroMensagens> roteiro;
-    std::unique_ptr<TDM_Cupom> dm;
-
+struct Ambiente : bench::AmbienteOrvane {
     Ambiente()
     {
-        const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("Orvane")) + QLatin1Char('/');
-        QDir().mkpath(pasta);
-        qputenv("ORVANE_HOME", pasta.toUtf8());
-        definePastaPrograma("ORVANE_HOME");
-        QDir::setCurrent(pasta);
-        roteiro = std::make_unique<TRoteiroMensagens>();
-        dm = std::make_unique<TDM_Cupom>();
-        if (!dm->Inicia()) qFatal("banco não conectado");
         Sys().Empresa = QStringLiteral("0001");
         Transacao t(dm->Conexao());
         QSqlQuery item = t.query();
@@ -61,19 +44,16 @@ struct Ambiente {
         preco.prepare(QStringLiteral("INSERT INTO VEN_TBPRITE (ID, CODIGO_DA_TABELA, CODIGO_DO_ITEM, TIPO_DO_ITEM, PRECO_UNITARIO) "
                                      "VALUES (?, ?, ?, 'P', ?)"));
         for (int i = 1; i <= kItens; ++i) {
-            const QString codigo = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
-            for (const QVariant& v : QVariantList{i, codigo, QStringLiteral("PRODUTO %1 LINHA %2").arg(i).arg(i % 40),
-                                                  QStringLiteral("COMPLEMENTO DO PRODUTO %1").arg(i), QStringLiteral("MARCA %1").arg(i % 30),
-                                                  QStringLiteral("A-%1").arg(i % 99), QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')),
-                                                  QStringLiteral("F%1").arg(i), QStringLiteral("FAMILIA %1").arg(i % 12),
-                                                  QStringLiteral("ORIGEM %1").arg(i % 7), QStringLiteral("GRUPO %1").arg(i % 9),
-                                                  QStringLiteral("R%1").arg(i), i % 50 ? QStringLiteral("N") : QStringLiteral("S")})
-                item.addBindValue(v);
-            if (!item.exec()) qFatal("item não gravado");
+            const QString codigo = bench::comZeros(i, 10);
+            bench::gravaLinha(item, {i, codigo, QStringLiteral("PRODUTO %1 LINHA %2").arg(i).arg(i % 40),
+                                     QStringLiteral("COMPLEMENTO DO PRODUTO %1").arg(i), QStringLiteral("MARCA %1").arg(i % 30),
+                                     QStringLiteral("A-%1").arg(i % 99), QStringLiteral("789") + bench::comZeros(i, 10),
+                                     QStringLiteral("F%1").arg(i), QStringLiteral("FAMILIA %1").arg(i % 12),
+                                     QStringLiteral("ORIGEM %1").arg(i % 7), QStringLiteral("GRUPO %1").arg(i % 9),
+                                     QStringLiteral("R%1").arg(i), i % 50 ? QStringLiteral("N") : QStringLiteral("S")},
+                              "item");
             if (i % 10 == 0) continue;   // some items are not in the table
-            for (const QVariant& v : QVariantList{i, kTabela, codigo, 1.0 + (i % 500) / 10.0})
-                preco.addBindValue(v);
-            if (!preco.exec()) qFatal("preço não gravado");
+            bench::gravaLinha(preco, {i, kTabela, codigo, 1.0 + (i % 500) / 10.0}, "preço");
         }
         item.finish();
         preco.finish();
@@ -99,33 +79,15 @@ FiltroConsultaItens filtro(int caso)
 // The inactive ones (every 50th) stay out.
 constexpr int kEsperadas[2] = {kItens - kItens / 50, 15};
 
-void medir(benchmark::State& estado, double& destino, const std::function<void()>& corpo)
-{
-    QElapsedTimer t;
-    int n = 0;
-    t.start();
-    for (auto _ : estado) {
-        corpo();
-        ++n;
-    }
-    destino = double(t.nsecsElapsed()) / 1e9 / std::max(n, 1);
-}
-
 // The product statement alone, every value of every row read.
 void BM_SelectItens(benchmark::State& s)
 {
     const int caso = int(s.range(0));
     FbConexao& c = ambiente().dm->Conexao();
     const ComandoSql sql = SqlConsultaItens(filtro(caso));
-    medir(s, g_select[caso], [&] {
+    bench::medir(s, g_select[caso], [&] {
         QSqlQuery q = executaSql(c, sql.sql, sql.parametros);
-        const int colunas = q.record().count();
-        int linhas = 0;
-        while (q.next()) {
-            for (int i = 0; i < colunas; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++linhas;
-        }
+        const int linhas = bench::leTudo(q);
         if (linhas != kEsperadas[caso]) qFatal("itens: %d", linhas);
     });
 }
@@ -139,7 +101,7 @@ void BM_ConsultaItens(benchmark::State& s)
     DataSet resultado;
     PreparaResultadoConsulta(resultado);
     DataSetModel modelo(&resultado);
-    medir(s, g_consulta[caso], [&] {
+    bench::medir(s, g_consulta[caso], [&] {
         PesquisaItens(c, filtro(caso), resultado);
         if (modelo.rowCount() != kEsperadas[caso]) qFatal("linhas: %d", modelo.rowCount());
         for (int r = 0; r < std::min(30, modelo.rowCount()); ++r)
@@ -157,11 +119,9 @@ int main(int argc, char** argv)
 {
     iniciaLocalidade();
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_select[0] > 0 && g_select[1] > 0)
+    bench::rodaBenchmarks(argc, argv);
+    if (g_select[0].media() > 0 && g_select[1].media() > 0)
         std::printf("product query / raw SELECT over %d items: whole register %.2f, narrow search %.2f\n", kItens,
-                    g_consulta[0] / g_select[0], g_consulta[1] / g_select[1]);
+                    g_consulta[0].media() / g_select[0].media(), g_consulta[1].media() / g_select[1].media());
     return 0;
 }

@@ -3,35 +3,25 @@
 // looping over rows does not hammer a database that refuses it. Measured here against
 // the same update succeeding, since a test on a shared machine cannot time it.
 
+#include "apoio_bench.h"
 #include "controllers_gerados.h"
 #include "dm_bde.h"
 #include "fbconexao.h"
 #include "modelos_gerados.h"
-#include "retaguarda.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <memory>
 
 namespace {
 
 struct Ambiente {
     QTemporaryDir pasta;
-    std::unique_ptr<TDM_BDE> dm;
+    std::unique_ptr<TDM_BDE> dm = std::make_unique<TDM_BDE>(bench::novaRetaguarda(pasta.path()));
     std::unique_ptr<TEST_UNIDADESController> unidades;
     Ambiente()
     {
-        FbParametros p;
-        p.senha = QStringLiteral("masterkey");
-        QString erro;
-        if (!criaRetaguarda(pasta.path(), p, &erro)) {
-            std::fprintf(stderr, "criaRetaguarda: %s\n", qPrintable(erro));
-            return;
-        }
-        p.banco = bancoDaRaiz(pasta.path());
-        dm = std::make_unique<TDM_BDE>(p);
         dm->logErro = [](const QString&) {};
         unidades = std::make_unique<TEST_UNIDADESController>(*dm);
         TEST_UNIDADES u;
@@ -70,9 +60,8 @@ int main(int argc, char** argv)
     iniciaLocalidade();
     QCoreApplication app(argc, argv);
     Ambiente amb;
-    if (!amb.dm || !amb.dm->sessaoAberta()) return 1;
+    if (!amb.dm->sessaoAberta()) return 1;
     g_amb = &amb;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::rodaBenchmarks(argc, argv);
     return 0;
 }

@@ -2,10 +2,10 @@
 // the same values built in the same run. The result that matters is the ratio
 // (data set / vector) of each case, printed at the end.
 
+#include "apoio_bench.h"
 #include "dataset.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -16,19 +16,7 @@
 namespace {
 
 constexpr int kRegistros = 100000;
-double g_base = 0, g_append = 0, g_ordenado = 0;   // seconds per iteration
-
-void medir(benchmark::State& estado, double& destino, void (*corpo)())
-{
-    QElapsedTimer t;
-    int n = 0;
-    t.start();
-    for (auto _ : estado) {
-        corpo();
-        ++n;
-    }
-    destino = double(t.nsecsElapsed()) / 1e9 / std::max(n, 1);
-}
+bench::Medida g_base, g_append, g_ordenado;
 
 void vetor()
 {
@@ -73,9 +61,9 @@ void ordenado()
     benchmark::DoNotOptimize(ds.recordCount());
 }
 
-void BM_Vetor(benchmark::State& s) { medir(s, g_base, vetor); }
-void BM_AppendPost(benchmark::State& s) { medir(s, g_append, appendPost); }
-void BM_AppendRecordOrdenado(benchmark::State& s) { medir(s, g_ordenado, ordenado); }
+void BM_Vetor(benchmark::State& s) { bench::medir(s, g_base, vetor); }
+void BM_AppendPost(benchmark::State& s) { bench::medir(s, g_append, appendPost); }
+void BM_AppendRecordOrdenado(benchmark::State& s) { bench::medir(s, g_ordenado, ordenado); }
 
 BENCHMARK(BM_Vetor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendPost)->Unit(benchmark::kMillisecond);
@@ -86,11 +74,9 @@ BENCHMARK(BM_AppendRecordOrdenado)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_base > 0)
-        std::printf("data set / vector: append+post %.1f, ordered appendRecord %.1f\n", g_append / g_base,
-                    g_ordenado / g_base);
+    bench::rodaBenchmarks(argc, argv);
+    if (g_base.media() > 0)
+        std::printf("data set / vector: append+post %.1f, ordered appendRecord %.1f\n", g_append.media() / g_base.media(),
+                    g_ordenado.media() / g_base.media());
     return 0;
 }

@@ -3,57 +3,40 @@
 // Both on one local database in the same run; the ratio (send file / raw) is
 // printed at the end.
 
-#include "aplicacao.h"
+#include "apoio_bench.h"
 #include "arquivoenvio.h"
 #include "dm_cupom.h"
 #include "fbconexao.h"
-#include "mensagens.h"
 #include "transacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <memory>
 
 namespace {
+
+using bench::comZeros;
+using bench::gravaLinha;
 
 constexpr int kPedidos = 1000;
 constexpr int kItens = 20;
 constexpr int kClientes = 100;
 
-double g_select = 0, g_envio = 0;
+bench::Medida g_select, g_envio;
 
-struct Ambiente {
-    QTemporaryDir raiz;
-    std::unique_ptr<TRoteiroMensagens> roteiro;
-    std::unique_ptr<TDM_Cupom> dm;
+struct Ambiente : bench::AmbienteOrvane {
     QStringList numeros;
 
     Ambiente()
     {
-        const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("Orvane")) + QLatin1Char('/');
-        QDir().mkpath(pasta);
-        qputenv("ORVANE_HOME", pasta.toUtf8());
-        definePastaPrograma("ORVANE_HOME");
-        QDir::setCurrent(pasta);
-        roteiro = std::make_unique<TRoteiroMensagens>();
-        dm = std::make_unique<TDM_Cupom>();
-        if (!dm->Inicia()) qFatal("banco não conectado");
         Transacao t(dm->Conexao());
         QSqlQuery cli = t.query();
         cli.prepare(QStringLiteral("INSERT INTO CAD_DESTINAT (ID, CODIGO, TIPO, RAZAO_SOCIAL, CIDADE, UF, CGC) "
                                    "VALUES (?, ?, 'C', ?, 'SÃO PAULO', 'SP', '12.345.678/0001-90')"));
-        for (int c = 1; c <= kClientes; ++c) {
-            for (const QVariant& v : QVariantList{c, QStringLiteral("%1").arg(c, 4, 10, QLatin1Char('0')),
-                                                  QStringLiteral("CLIENTE %1 CONFECÇÕES LTDA").arg(c)})
-                cli.addBindValue(v);
-            if (!cli.exec()) qFatal("cliente não gravado");
-        }
+        for (int c = 1; c <= kClientes; ++c)
+            gravaLinha(cli, {c, comZeros(c, 4), QStringLiteral("CLIENTE %1 CONFECÇÕES LTDA").arg(c)}, "cliente");
         QSqlQuery cab = t.query();
         cab.prepare(QStringLiteral("INSERT INTO VEN_PEDIDOC (ID, NUMERO_DO_PEDIDO, CODIGO, RAZAO_SOCIAL, CODIGO_DA_EMPRESA, "
                                    "SITUACAO_DO_PEDIDO, DATA_DE_EMISSAO, VALOR_MERCADORIA, VALOR_NOTA_FISCAL) "
@@ -67,23 +50,13 @@ struct Ambiente {
                                     "FORMA_DE_PAGAMENTO) VALUES (?, ?, ?, 30, CURRENT_DATE, ?, 'BO')"));
         int idItem = 0;
         for (int p = 1; p <= kPedidos; ++p) {
-            const QString numero = QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+            const QString numero = comZeros(p, 6);
             numeros.append(numero);
-            for (const QVariant& v : QVariantList{p, numero, QStringLiteral("%1").arg(p % kClientes + 1, 4, 10, QLatin1Char('0')),
-                                                  kItens * 9.9, kItens * 9.9})
-                cab.addBindValue(v);
-            if (!cab.exec()) qFatal("pedido não gravado");
-            for (int i = 1; i <= kItens; ++i) {
-                for (const QVariant& v : QVariantList{++idItem, numero, i, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')),
-                                                      QStringLiteral("PRODUTO %1").arg(i), 1.0, 9.9})
-                    item.addBindValue(v);
-                if (!item.exec()) qFatal("item não gravado");
-            }
-            for (int v = 1; v <= 2; ++v) {
-                for (const QVariant& x : QVariantList{p * 2 + v, numero, QStringLiteral("0%1").arg(v), kItens * 9.9 / 2})
-                    venc.addBindValue(x);
-                if (!venc.exec()) qFatal("vencimento não gravado");
-            }
+            gravaLinha(cab, {p, numero, comZeros(p % kClientes + 1, 4), kItens * 9.9, kItens * 9.9}, "pedido");
+            for (int i = 1; i <= kItens; ++i)
+                gravaLinha(item, {++idItem, numero, i, comZeros(i, 10), QStringLiteral("PRODUTO %1").arg(i), 1.0, 9.9}, "item");
+            for (int v = 1; v <= 2; ++v)
+                gravaLinha(venc, {p * 2 + v, numero, QStringLiteral("0%1").arg(v), kItens * 9.9 / 2}, "vencimento");
         }
         cli.finish();
         cab.finish();
@@ -99,39 +72,16 @@ Ambiente& ambiente()
     return a;
 }
 
-void medir(benchmark::State& estado, double& destino, const std::function<void()>& corpo)
-{
-    QElapsedTimer t;
-    int n = 0;
-    t.start();
-    for (auto _ : estado) {
-        corpo();
-        ++n;
-    }
-    destino = double(t.nsecsElapsed()) / 1e9 / std::max(n, 1);
-}
-
-int leTudo(QSqlQuery& q)
-{
-    int linhas = 0;
-    const int colunas = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < colunas; ++c) benchmark::DoNotOptimize(q.value(c));
-        ++linhas;
-    }
-    return linhas;
-}
-
 // The same rows as the send file: one customer per order, headers, items, two due dates each.
 void BM_SelectBruto(benchmark::State& s)
 {
     FbConexao& c = ambiente().dm->Conexao();
-    medir(s, g_select, [&] {
+    bench::medir(s, g_select, [&] {
         int linhas = 0;
         for (const char* sql : {"SELECT CAD_DESTINAT.* FROM CAD_DESTINAT INNER JOIN VEN_PEDIDOC ON (VEN_PEDIDOC.CODIGO=CAD_DESTINAT.CODIGO)",
                                 "SELECT * FROM VEN_PEDIDOC", "SELECT * FROM VEN_PEDIDOG", "SELECT * FROM VEN_PEDIDOV"}) {
             QSqlQuery q = executaSql(c, QString::fromLatin1(sql));
-            linhas += leTudo(q);
+            linhas += bench::leTudo(q);
         }
         if (linhas != kPedidos * (4 + kItens)) qFatal("linhas: %d", linhas);
     });
@@ -141,7 +91,7 @@ void BM_ArquivoEnvio(benchmark::State& s)
 {
     Ambiente& a = ambiente();
     const QString arquivo = QDir(a.raiz.path()).filePath(QStringLiteral("PCTNS0001.txt"));
-    medir(s, g_envio, [&] {
+    bench::medir(s, g_envio, [&] {
         envio::GeradorArquivoEnvio g(a.dm->Conexao());
         const QStringList linhas = g.linhas(a.numeros);
         if (linhas.size() != kPedidos * (4 + kItens)) qFatal("linhas: %lld", static_cast<long long>(linhas.size()));
@@ -159,10 +109,9 @@ int main(int argc, char** argv)
 {
     iniciaLocalidade();
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_select > 0)
-        std::printf("send file / raw SELECT: %d orders of %d items %.2f\n", kPedidos, kItens, g_envio / g_select);
+    bench::rodaBenchmarks(argc, argv);
+    if (g_select.media() > 0)
+        std::printf("send file / raw SELECT: %d orders of %d items %.2f\n", kPedidos, kItens,
+                    g_envio.media() / g_select.media());
     return 0;
 }

@@ -7,13 +7,13 @@
 // reporting how far its peak resident memory rose above where it started. The
 // file is read as a stream, so the two figures should be alike.
 
+#include "apoio_bench.h"
 #include "fbconexao.h"
 #include "importacao.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,8 +33,7 @@ QByteArray linhaDePreco(int i)
 {
     const int centavos = 1000 + (i * 37) % 90000;
     return QStringLiteral("%1;%2;P;PRODUTO DE TESTE %3;PC;%4.%5;15/03/2024;450;N\r\n")
-        .arg(i % 4 + 1, 3, 10, QLatin1Char('0'))
-        .arg(i / 4, 10, 10, QLatin1Char('0'))
+        .arg(bench::comZeros(i % 4 + 1, 3), bench::comZeros(i / 4, 10))
         .arg(i / 4)
         .arg(centavos / 100)
         .arg(centavos % 100, 2, 10, QLatin1Char('0'))
@@ -95,8 +94,8 @@ struct Ambiente {
         QByteArray texto;
         linhas.reserve(kLinhas);
         for (int i = 0; i < kLinhas; ++i) {
-            const QString tabela = QStringLiteral("%1").arg(i % 4 + 1, 3, 10, QLatin1Char('0'));
-            const QString item = QStringLiteral("%1").arg(i / 4, 10, 10, QLatin1Char('0'));
+            const QString tabela = bench::comZeros(i % 4 + 1, 3);
+            const QString item = bench::comZeros(i / 4, 10);
             const QString desc = QStringLiteral("PRODUTO DE TESTE %1").arg(i / 4);
             const int centavos = 1000 + (i * 37) % 90000;
             texto += linhaDePreco(i);
@@ -108,16 +107,23 @@ struct Ambiente {
 };
 
 Ambiente* g_amb = nullptr;
-double g_insert = 0;      // seconds per run, best of the iterations
-double g_importacao = 0;
+bench::Medida g_insert, g_importacao;   // the best of the iterations counts
+
+// The price-item file as the import finds it in the exchange folder.
+importacao::ArquivoEncontrado arquivoDePrecos(const QString& arquivo, int registros)
+{
+    importacao::ArquivoEncontrado a;
+    a.id = importacao::sequenciaTabela(QStringLiteral("VEN_TBPRITE"));
+    a.tabela = QStringLiteral("VEN_TBPRITE");
+    a.arquivo = arquivo;
+    a.registros = registros;
+    return a;
+}
 
 void BM_InsertPreparado(benchmark::State& state)
 {
     QSqlDatabase db = g_amb->conexao->db();
-    double melhor = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    bench::medir(state, g_insert, [&] {
         db.transaction();
         QSqlQuery limpa(db);
         // The same clearing the import must do: the price tables the file
@@ -138,29 +144,18 @@ void BM_InsertPreparado(benchmark::State& state)
         }
         q.finish();
         db.commit();
-        melhor = std::min(melhor, t.elapsed() / 1000.0);
-    }
-    g_insert = melhor;
+    });
 }
 
 void BM_Importacao(benchmark::State& state)
 {
     importacao::Importador imp(*g_amb->conexao);
-    importacao::ArquivoEncontrado a;
-    a.id = importacao::sequenciaTabela(QStringLiteral("VEN_TBPRITE"));
-    a.tabela = QStringLiteral("VEN_TBPRITE");
-    a.arquivo = g_amb->arquivo;
-    a.registros = kLinhas;
-    double melhor = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    const importacao::ArquivoEncontrado a = arquivoDePrecos(g_amb->arquivo, kLinhas);
+    bench::medir(state, g_importacao, [&] {
         const importacao::ResultadoTabela r = imp.importaTabela(a);
         if (r.situacao != importacao::ResultadoTabela::Importada || r.linhas != kLinhas)
             state.SkipWithError(qPrintable(r.erro));
-        melhor = std::min(melhor, t.elapsed() / 1000.0);
-    }
-    g_importacao = melhor;
+    });
 }
 
 // Peak rise of one import of n rows, in kB (-1 when it cannot be measured).
@@ -179,11 +174,7 @@ long aumentoDoPico(int n)
         f.write(bloco);
     }
     importacao::Importador imp(*g_amb->conexao);
-    importacao::ArquivoEncontrado a;
-    a.id = importacao::sequenciaTabela(QStringLiteral("VEN_TBPRITE"));
-    a.tabela = QStringLiteral("VEN_TBPRITE");
-    a.arquivo = arquivo;
-    a.registros = importacao::contaLinhas(arquivo);
+    const importacao::ArquivoEncontrado a = arquivoDePrecos(arquivo, importacao::contaLinhas(arquivo));
     if (!zeraPico()) return -1;
     const long antes = memoriaKb("VmRSS");
     const importacao::ResultadoTabela r = imp.importaTabela(a);
@@ -221,15 +212,14 @@ int main(int argc, char** argv)
     {
         Ambiente amb;
         g_amb = &amb;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        bench::rodaBenchmarks(argc, argv);
         g_amb = nullptr;
     }
-    if (g_insert > 0 && g_importacao > 0) {
-        std::printf("\nINSERT preparado: %.2f s   importação do arquivo: %.2f s   (%d linhas, melhor de 3)\n",
-                    g_insert, g_importacao, kLinhas);
-        std::printf("razão INSERT / importação: %.2f (meta: pelo menos 0.90)\n", g_insert / g_importacao);
+    const double insert = g_insert.melhor(), importa = g_importacao.melhor();
+    if (insert > 0 && importa > 0) {
+        std::printf("\nINSERT preparado: %.2f s   importação do arquivo: %.2f s   (%d linhas, melhor de 3)\n", insert,
+                    importa, kLinhas);
+        std::printf("razão INSERT / importação: %.2f (meta: pelo menos 0.90)\n", insert / importa);
     }
     const long pequeno = aumentoNumProcesso(argv[0], 100000);
     const long grande = aumentoNumProcesso(argv[0], 1000000);
