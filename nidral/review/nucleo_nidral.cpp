@@ -311,6 +311,9 @@ bool NucleoNidral::carrega(const QString& arquivo)
     m_caminhoArquivo = arquivo;
     if (mostraAbasItem)
         mostraAbasItem(false);
+    // The order items shown belong to the note whose items named the orders.
+    if (DataSet* oci = buffer(ttbCOM_OCI); oci && oci->active())
+        oci->emptyDataSet();
     if (m_modo.cte)
         return carregaCte(arquivo);
     CarregadorNFe carregador(*m_nota, *m_refs, m_log);
