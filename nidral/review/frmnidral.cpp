@@ -443,6 +443,14 @@ void TfrmNidral::montaComandos()
         ec.setValue(n("CFO"), r.value(n("Codigo_Fiscal_de_Operacao")));
         ec.post();
     });
+    // The purchase order the note answers, among the company's open orders.
+    {
+        auto* a = new QAction(QStringLiteral("Busca Ordem de Compra"), this);
+        a->setObjectName(QStringLiteral("acBuscaOrdemCompra"));
+        m_buscas.insert(a->text(), a);
+        connect(a, &QAction::triggered, this, [this] { protegido([this] { buscaOrdemCompra(); }); });
+        nota->addAction(a);
+    }
 }
 
 QWidget* TfrmNidral::montaDadosNota()
@@ -523,6 +531,24 @@ QWidget* TfrmNidral::montaDadosNota()
     codigo(QStringLiteral("Nat. Frete"), n("Natureza_do_Frete"), QStringLiteral("Busca Natureza do Frete"), 4);
     ++l;
     codigo(QStringLiteral("ST"), n("Recolhimento_Substituicao"), QStringLiteral("Busca ST"), 0);
+    {
+        auto* oc = novoCampo(pagina, 70);
+        oc->setObjectName(QStringLiteral("edOrdemCompra"));
+        auto* b = new QPushButton(QStringLiteral("..."), pagina);
+        b->setObjectName(QStringLiteral("btOrdemCompra"));
+        b->setToolTip(QStringLiteral("Busca Ordem de Compra"));
+        b->setMaximumWidth(30);
+        QAction* busca = acao(QStringLiteral("Busca Ordem de Compra"));
+        connect(b, &QPushButton::clicked, busca, &QAction::trigger);
+        connect(busca, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        auto* h = new QHBoxLayout;
+        h->addWidget(oc);
+        h->addWidget(b);
+        h->addStretch(1);
+        g->addWidget(new QLabel(QStringLiteral("Ordem de Compra"), pagina), l, 4);
+        g->addLayout(h, l, 5);
+        m_camposCabecalho.append({oc, n("Numero_da_OC"), false});
+    }
     ++l;
     g->addWidget(new QLabel(QStringLiteral("Observação"), pagina), l, 0, Qt::AlignTop);
     g->addWidget(observacao, l++, 1, 1, 5);
@@ -881,6 +907,7 @@ void TfrmNidral::montaTela()
     m_gradeReferencias = novaGrade(central, QStringLiteral("gradeReferencias"));
     m_gradeReferencias->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_abasInf->addTab(m_gradeReferencias, QStringLiteral("Doc. Referenciados"));
+    connect(m_abasInf, &QTabWidget::currentChanged, this, [this](int aba) { abaInferiorMostrada(aba); });
 
     auto* divisor = new QSplitter(Qt::Vertical, central);
     auto* cima = new QWidget(divisor);
@@ -1056,8 +1083,9 @@ void TfrmNidral::ligaFontes()
     if (DataSet* oci = m_nucleo->buffer(ttbCOM_OCI))
         m_modelos << ligaGrade(m_gradeOrdem, *oci,
                                {{"Numero_da_OC", "OC", 60}, {"Item_da_OC", "Item", 45}, {"Codigo_do_Item", "Código", 95},
-                                {"Descricao_do_Item", "Descrição", 240}, {"Quantidade", "Quantidade", 80},
-                                {"Preco_Unitario", "Preço Unit.", 80}});
+                                {"Descricao_do_Item", "Descrição", 240}, {"Unidade_Fiscal", "UN", 40},
+                                {"Quantidade", "Quantidade", 80}, {"Quantidade_Entregue", "Entregue", 80},
+                                {"Preco_Unitario", "Preço Unit.", 80}, {"Preco_Total", "Preço Total", 90}});
 
     auto aoMudar = [this] {
         atualizaResumo();
@@ -1208,6 +1236,7 @@ void TfrmNidral::atualizaComandos()
     m_empresa->setEnabled(e.cabecalho);
     m_operacao->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca CFOP"))->setEnabled(e.cabecalho);
+    acao(QStringLiteral("Busca Ordem de Compra"))->setEnabled(e.cabecalho);
     acao(QStringLiteral("Busca tipo de pagamento"))->setEnabled(e.comandosItens);
     acao(QStringLiteral("Aplicar Índice de Preço de Venda a todos os itens"))->setEnabled(e.edicoesPreco);
     acao(QStringLiteral("Busca ST"))->setEnabled(e.substituicao);

@@ -99,6 +99,10 @@ public:
     void MostraAbasItem(bool mostra);
     // The company box: the note takes the company at once.
     void escolheEmpresa(const QString& codigo);
+    // "Busca Ordem de Compra": with every item coded, the company's open orders
+    // in the standard lookup; the chosen one tied to the note and its items
+    // shown on "Itens da Ordem de Compra".
+    void buscaOrdemCompra();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -124,6 +128,7 @@ private:
     void mostraCusto();
     void atualizaPagamento();
     void atualizaRotulosCodigo();
+    void abaInferiorMostrada(int aba);
     using LinhaEscolhida = QHash<QString, QVariant>;
     void busca(TTipoInformacao tipo, const std::function<void(const LinhaEscolhida&)>& aoEscolher);
     void protegido(const std::function<void()>& acao);

@@ -373,3 +373,99 @@ TEST(TelaNidral, CarregaCteComNaturezaEEmpresa)
     EXPECT_EQ(t.janela.rotuloArquivo()->text(), QStringLiteral("frete.xml"));
     EXPECT_TRUE(t.janela.centralWidget()->isEnabled());
 }
+
+// "Busca Ordem de Compra" from its button on "Dados da Nota": off until a note
+// is loaded; with an item still uncoded no lookup opens and the item data
+// show; then the supplier's open order picked in the lookup ties the note and
+// its items appear on "Itens da Ordem de Compra"; another supplier's order is
+// refused in the log; opening the tab again reads the items again.
+TEST(TelaNidral, BuscaOrdemDeCompraPeloBotao)
+{
+    Janela t;
+    QAction* busca = t.janela.acao(QStringLiteral("Busca Ordem de Compra"));
+    auto* botao = t.janela.findChild<QPushButton*>(QStringLiteral("btOrdemCompra"));
+    ASSERT_NE(busca, nullptr);
+    ASSERT_NE(botao, nullptr);
+    EXPECT_FALSE(busca->isEnabled());
+    EXPECT_FALSE(botao->isEnabled());
+    t.carrega();
+    t.escolheEmpresa(QStringLiteral("0001"));
+    EXPECT_TRUE(botao->isEnabled());
+
+    // Item 4 has no internal code yet: no lookup, the item data in front.
+    bool abriu = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            abriu = true;
+            m->close();
+        }
+    });
+    t.janela.abasInferiores()->setCurrentIndex(3);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(abriu);
+    EXPECT_TRUE(t.logTem(QStringLiteral("Em ITENS: Falta código para o Item 4"))) << t.textoLog();
+    EXPECT_EQ(t.janela.abasInferiores()->currentIndex(), 0);
+    EXPECT_EQ(t.janela.abasItem()->tabText(t.janela.abasItem()->currentIndex()), QStringLiteral("Dados do Item"));
+    EXPECT_TRUE(t.ec().asString(QStringLiteral("Numero_da_OC")).trimmed().isEmpty());
+
+    DataSet& ei = t.ei();
+    for (ei.first(); !ei.eof(); ei.next())
+        if (ei.asString(QStringLiteral("Codigo_do_Item")).trimmed().isEmpty()) {
+            ei.edit();
+            ei.setValue(QStringLiteral("Codigo_do_Item"), QStringLiteral("0000000004"));
+            ei.post();
+        }
+    // Picks the row of the lookup holding `texto` (typed in the filter row).
+    auto escolhe = [&](const QString& texto) {
+        QString titulo;
+        int linhas = -1;
+        quandoModal([&](QWidget* m) {
+            auto* d = qobject_cast<TfrmConsultaPadrao*>(m);
+            if (!d) {
+                ADD_FAILURE() << "esperava a consulta";
+                m->close();
+                return;
+            }
+            titulo = d->windowTitle();
+            linhas = d->grade()->model()->rowCount();
+            QTest::keyClicks(d->filtro(), texto);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnSelecionar")), Qt::LeftButton);
+        });
+        QTest::mouseClick(botao, Qt::LeftButton);
+        EXPECT_EQ(titulo, QStringLiteral("Busca Ordem de Compra"));
+        EXPECT_EQ(linhas, 2);   // the demo's two open orders of company 0001
+    };
+
+    escolhe(QStringLiteral("ALIMENTOS"));
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Numero_da_OC")).trimmed(), QStringLiteral("000001"));
+    for (int l = 0; l < ei.recordCount(); ++l)
+        EXPECT_EQ(ei.valueAt(l, ei.fieldIndex(QStringLiteral("Numero_da_OC"))).toString().trimmed(), QStringLiteral("000001"));
+    QTabWidget* inf = t.janela.abasInferiores();
+    EXPECT_EQ(inf->tabText(inf->currentIndex()), QStringLiteral("Itens da Ordem de Compra"));
+    auto* grade = t.janela.findChild<QTableView*>(QStringLiteral("gradeOrdem"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+    EXPECT_EQ(t.janela.findChild<QLineEdit*>(QStringLiteral("edOrdemCompra"))->text().trimmed(), QStringLiteral("000001"));
+    auto atualizados = [&] {
+        int n = 0;
+        for (const QString& l : t.janela.log().LtLog())
+            n += l.contains(QStringLiteral("Itens de Ordem de Compra atualizados"));
+        return n;
+    };
+    EXPECT_EQ(atualizados(), 1);
+
+    escolhe(QStringLiteral("DIESEL"));
+    EXPECT_TRUE(t.logTem(QStringLiteral("Erro   : CNPJ Emitente diferente no arquivo XML"))) << t.textoLog();
+    EXPECT_EQ(t.ec().asString(QStringLiteral("Numero_da_OC")).trimmed(), QStringLiteral("000001"));
+
+    // Leaving the tab and coming back reads the order items again.
+    DataSet* oci = t.janela.nucleo().buffer(ttbCOM_OCI);
+    const double entregue = oci->valueAt(0, oci->fieldIndex(QStringLiteral("Quantidade_Entregue"))).toDouble();
+    const int aba = inf->currentIndex();
+    inf->setCurrentIndex(0);
+    inf->setCurrentIndex(aba);
+    EXPECT_EQ(atualizados(), 2);
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(oci->valueAt(0, oci->fieldIndex(QStringLiteral("Quantidade_Entregue"))).toDouble(), entregue);
+}
