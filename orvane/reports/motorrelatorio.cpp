@@ -101,13 +101,52 @@ mus::data grupos(const TabelaRelatorio& t, const QList<int>& chaves, int nivel, 
     return lista;
 }
 
+// A template or fragment name, never a path.
+bool nomeAceito(const QString& nome)
+{
+    return !nome.isEmpty() && !nome.contains(QLatin1Char('/')) && !nome.contains(QLatin1Char('\\'))
+        && !nome.contains(QStringLiteral(".."));
+}
+
+// Each {{> nome}} of texto replaced by the fragment <pasta>/<nome>.html, whose own
+// fragments are replaced in turn. cadeia holds the names being expanded, outermost
+// first, so that a fragment reached again from itself is refused.
+QString incluiFragmentos(const QString& texto, const QString& pasta, QStringList& cadeia)
+{
+    static const QRegularExpression inclusao(QStringLiteral("\\{\\{>\\s*(.*?)\\s*\\}\\}"));
+    QString saida;
+    qsizetype desde = 0;
+    for (auto it = inclusao.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString nome = m.captured(1);
+        if (!nomeAceito(nome))
+            throw ErroRelatorio(QStringLiteral("Nome de fragmento de relatório inválido: \"%1\"").arg(nome));
+        if (cadeia.contains(nome))
+            throw ErroRelatorio(QStringLiteral("Fragmento de relatório incluído em si mesmo: %1")
+                                    .arg((cadeia + QStringList{nome}).join(QStringLiteral(" > "))));
+        const QString caminho = QDir(pasta).filePath(nome + QStringLiteral(".html"));
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly))
+            throw ErroRelatorio(QStringLiteral("Fragmento \"%1\" do relatório não encontrado: %2").arg(nome, caminho));
+        QString parte = QString::fromUtf8(f.readAll());
+        // The line of the inclusion keeps its own end.
+        if (parte.endsWith(QLatin1Char('\n'))) parte.chop(parte.endsWith(QStringLiteral("\r\n")) ? 2 : 1);
+        saida += QStringView(texto).mid(desde, m.capturedStart() - desde);
+        cadeia.append(nome);
+        saida += incluiFragmentos(parte, pasta, cadeia);
+        cadeia.removeLast();
+        desde = m.capturedEnd();
+    }
+    saida += QStringView(texto).mid(desde);
+    return saida;
+}
+
 } // namespace
 
 QString caminhoModelo(const QString& pastaPrograma, const QString& nome)
 {
     const QString n = nome.trimmed();
-    if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')) || n.contains(QStringLiteral("..")))
-        throw ErroRelatorio(QStringLiteral("Nome de relatório inválido: \"%1\"").arg(nome));
+    if (!nomeAceito(n)) throw ErroRelatorio(QStringLiteral("Nome de relatório inválido: \"%1\"").arg(nome));
     QString pasta = pastaPrograma;
     if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
     return pasta + QStringLiteral("Relatorios/") + n + QStringLiteral(".html");
@@ -120,7 +159,16 @@ QString carregaModelo(const QString& caminho)
         throw ErroRelatorio(QStringLiteral("Relatório não encontrado: %1").arg(caminho));
     const QString texto = QString::fromUtf8(f.readAll());
     if (texto.trimmed().isEmpty()) throw ErroRelatorio(QStringLiteral("Relatório vazio: %1").arg(caminho));
-    return texto;
+    const QFileInfo info(caminho);
+    QStringList cadeia{info.completeBaseName()};
+    return incluiFragmentos(texto, info.absolutePath(), cadeia);
+}
+
+QString tituloModelo(const QString& modelo)
+{
+    static const QRegularExpression titulo(QStringLiteral("<title>([^<]*)</title>"));
+    const QRegularExpressionMatch m = titulo.match(modelo);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
 QString textoDoValor(const QVariant& valor)
@@ -179,6 +227,7 @@ QString renderiza(const QString& modelo, const QList<TabelaRelatorio>& tabelas, 
         dados.set(s(categoria), cat);
     }
     dados.set("DataHoraImpressao", s(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
+    dados.set("TituloRelatorio", s(tituloModelo(modelo)));
 
     mus::mustache tmpl(s(modelo));
     if (!tmpl.is_valid())

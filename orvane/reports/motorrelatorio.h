@@ -12,6 +12,11 @@
 //   {{#qryFaturaC_vazio}}                 true when the table has no row
 //   {{Parametros.P_PEDIDO}}               a variable by category and name (without quotes)
 //   {{DataHoraImpressao}}                 the moment the report was made
+//   {{{TituloRelatorio}}}                 the text of the template's <title>
+//   {{> parte_cabecalho}}                 the fragment Relatorios/parte_cabecalho.html
+//                                         of the same folder in its place (read
+//                                         when the template is loaded; fragments
+//                                         may include others, never themselves)
 // A comment <!-- agrupar DSQry0: A, B --> in the template groups consecutive
 // rows of DSQry0 with equal A, then B: {{#DSQry0_grupos}} gives one entry per
 // A with the fields of its first row, its rows ({{#linhas}}), its sums
@@ -41,8 +46,12 @@ namespace relatorios {
 // {pasta}Relatorios/{nome}.html. The name is a template name, never a path:
 // one with a folder separator or ".." is refused (ErroRelatorio).
 QString caminhoModelo(const QString& pastaPrograma, const QString& nome);
-// The template's text; ErroRelatorio when it is missing or empty.
+// The template's text with its fragments in place; ErroRelatorio when it is
+// missing or empty, or a fragment is missing, badly named (a path) or includes itself.
 QString carregaModelo(const QString& caminho);
+
+// The text of the template's <title>, empty without one.
+QString tituloModelo(const QString& modelo);
 
 // A value as a template shows it.
 QString textoDoValor(const QVariant& valor);

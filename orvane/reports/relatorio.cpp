@@ -6,7 +6,6 @@
 #include "sistema.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 TabelaRelatorio tabelaEmpresa(FbConexao& conexao, const QString& empresa)
 {
@@ -23,9 +22,8 @@ RelatorioPreparado preparaModelo(const QString& pastaPrograma, const QString& no
     r.html = relatorios::renderiza(modelo, tabelas, variaveis);
     r.paisagem = relatorios::modeloPaisagem(modelo);
     // The foot line names the report by the template's <title>, else by its name.
-    static const QRegularExpression titulo(QStringLiteral("<title>([^<]*)</title>"));
-    const auto m = titulo.match(modelo);
-    r.titulo = m.hasMatch() && !m.captured(1).trimmed().isEmpty() ? m.captured(1).trimmed() : r.nome;
+    r.titulo = relatorios::tituloModelo(modelo);
+    if (r.titulo.isEmpty()) r.titulo = r.nome;
     return r;
 }
 

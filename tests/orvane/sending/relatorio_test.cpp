@@ -1,3 +1,4 @@
+#include "apoio.h"
 #include "baseenvio.h"
 #include "dmreport.h"
 #include "motorrelatorio.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +70,72 @@ TEST(MotorRelatorio, ErrosDoModelo)
         EXPECT_THROW(relatorios::caminhoModelo(QStringLiteral("/p/"), QString::fromLatin1(nome)), ErroRelatorio) << nome;
     EXPECT_EQ(relatorios::caminhoModelo(QStringLiteral("/p"), QStringLiteral("RM_0032")), QStringLiteral("/p/Relatorios/RM_0032.html"));
     EXPECT_THROW(relatorios::carregaModelo(QStringLiteral("/nao/existe.html")), ErroRelatorio);
+}
+
+// {{> nome}} brings Relatorios/<nome>.html of the template's own folder, nested
+// fragments too; a name that is a path, a missing fragment and one that includes
+// itself stop the report with a message naming the fragment.
+TEST(MotorRelatorio, FragmentosIncluidosDaPastaDoModelo)
+{
+    QTemporaryDir pasta;
+    const auto grava = [&](const char* nome, const char* texto) {
+        QFile f(pasta.filePath(QString::fromUtf8(nome) + QStringLiteral(".html")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    grava("parte_cabecalho", "<h1>{{{TituloRelatorio}}}</h1>{{>parte_data}}\n");
+    grava("parte_data", "<p>{{DataHoraImpressao}}</p>\r\n");
+    grava("parte_rodape", "<hr>\n<!-- agrupar DSQry0: REP -->\n");
+    grava("parte_a", "a{{> parte_b}}");
+    grava("parte_b", "b{{> parte_a}}");
+    grava("PD_CICLO", "{{> parte_a}}");
+    grava("PD_PROPRIO", "x{{> PD_PROPRIO}}");
+
+    grava("RM_TESTE", "<title>Vendas do Mês</title>\n{{> parte_cabecalho}}\n{{#DSQry0_grupos}}{{REP}};{{/DSQry0_grupos}}\n{{>  parte_rodape  }}\n");
+    const QString modelo = relatorios::carregaModelo(pasta.filePath(QStringLiteral("RM_TESTE.html")));
+    EXPECT_EQ(modelo.toStdString(), "<title>Vendas do Mês</title>\n<h1>{{{TituloRelatorio}}}</h1><p>{{DataHoraImpressao}}</p>\n"
+                                    "{{#DSQry0_grupos}}{{REP}};{{/DSQry0_grupos}}\n<hr>\n<!-- agrupar DSQry0: REP -->\n");
+    // The grouping asked for in a fragment holds, and the title comes from <title>.
+    QString html = relatorios::renderiza(modelo, {vendasDoMes()}, VariaveisRelatorio());
+    html.replace(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")), QStringLiteral("D"));
+    EXPECT_EQ(html.toStdString(), "<title>Vendas do Mês</title>\n<h1>Vendas do Mês</h1><p>D</p>\n01;02;\n<hr>\n"
+                                  "<!-- agrupar DSQry0: REP -->\n");
+
+    struct Caso {
+        const char* modelo;
+        const char* mensagem;
+    };
+    const QString dir = pasta.path() + QLatin1Char('/');
+    for (const Caso& c : std::vector<Caso>{
+             {"{{> ../Dados/DBQUOR}}", "Nome de fragmento de relatório inválido: \"../Dados/DBQUOR\""},
+             {"{{> /etc/passwd}}", "Nome de fragmento de relatório inválido: \"/etc/passwd\""},
+             {"{{> a\\b}}", "Nome de fragmento de relatório inválido: \"a\\b\""},
+             {"{{>  }}", "Nome de fragmento de relatório inválido: \"\""},
+             {"<p>{{> parte_falta}}</p>", "Fragmento \"parte_falta\" do relatório não encontrado: %1parte_falta.html"},
+             {"{{> PD_CICLO}}", "Fragmento de relatório incluído em si mesmo: RM_X > PD_CICLO > parte_a > parte_b > parte_a"},
+             {"{{> PD_PROPRIO}}", "Fragmento de relatório incluído em si mesmo: RM_X > PD_PROPRIO > PD_PROPRIO"},
+             {"{{> RM_X}}", "Fragmento de relatório incluído em si mesmo: RM_X > RM_X"},
+         }) {
+        grava("RM_X", c.modelo);
+        try {
+            (void)relatorios::carregaModelo(pasta.filePath(QStringLiteral("RM_X.html")));
+            ADD_FAILURE() << "aceito: " << c.modelo;
+        } catch (const ErroRelatorio& e) {
+            EXPECT_EQ(e.texto().toStdString(), QString::fromUtf8(c.mensagem).replace(QStringLiteral("%1"), dir).toStdString())
+                << c.modelo;
+        }
+    }
+}
+
+// Each delivered template loads with every fragment it names in place.
+TEST(MotorRelatorio, ModelosEntreguesComSeusFragmentos)
+{
+    const QDir pastaModelos(apoio::fonte(QStringLiteral("orvane/resources/Relatorios")));
+    for (const char* nome : {"PD_0266", "PD_0266G", "RM_0031", "RM_0032", "RM_0033"}) {
+        const QString modelo = relatorios::carregaModelo(pastaModelos.filePath(QString::fromLatin1(nome) + QStringLiteral(".html")));
+        EXPECT_FALSE(modelo.contains(QStringLiteral("{{>"))) << nome;
+        EXPECT_TRUE(modelo.contains(QStringLiteral("</body>"))) << nome;
+    }
 }
 
 class ImpressaoPedido : public BaseEnvio {
