@@ -165,11 +165,11 @@ void CarregadorCTe::carregaOuFalha(const QString& arquivo)
     itemFrete(d);
 
     // Carrier, city, state and country "BRASIL", then the freight item.
-    const QString cnpj = d.emit.CNPJ.isEmpty() ? d.emit.CPF : d.emit.CNPJ;
+    const QString cnpj = d.emit.documento();
     m_nota.FEmitente = m_refs.busca(ReferenciasCarga::Destinat, {n("CGC")}, {mascaraCnpj(cnpj)}, n("Codigo"));
     resolveEmitente(m_nota, m_refs, m_log,
-                    {QStringLiteral("BRASIL"), QStringLiteral("BRASIL"), d.emit.enderEmit.UF.trimmed().toUpper(),
-                     d.emit.enderEmit.xMun, m_cidadeEncontrada, d.emit.xNome});
+                    {QStringLiteral("BRASIL"), QStringLiteral("BRASIL"), d.emit.endereco.UF.trimmed().toUpper(),
+                     d.emit.endereco.xMun, m_cidadeEncontrada, d.emit.xNome});
     resolveItem(d);
     m_log.Texto().Simples(QStringLiteral("Arquivo carregado !"));
     m_log.Linha();
@@ -261,7 +261,7 @@ void CarregadorCTe::cabecalho(const cte::Documento& d)
     const QDateTime agora = QDateTime::currentDateTime();
     ec.setValue(n("Data_Inclusao"), agora.date());
     ec.setValue(n("Hora_Inclusao"), agora.time().toString(QStringLiteral("hh:mm")));
-    ec.setValue(n("CGC"), mascaraCnpj(d.emit.CNPJ.isEmpty() ? d.emit.CPF : d.emit.CNPJ));
+    ec.setValue(n("CGC"), mascaraCnpj(d.emit.documento()));
     ec.setValue(n("Nome_Fantasia_EmitDest"), d.emit.xFant);
     ec.setValue(n("Razao_Social"), d.emit.xNome);
     ec.setValue(n("Tipo"), QStringLiteral("F"));
@@ -272,7 +272,7 @@ void CarregadorCTe::cabecalho(const cte::Documento& d)
     if (ec.hasField(n("Cod_Mun_Destino")))
         ec.setValue(n("Cod_Mun_Destino"), QString::number(d.ide.cMunFim));
 
-    const auto& e = d.emit.enderEmit;
+    const auto& e = d.emit.endereco;
     m_cidadeEncontrada = cidadeEmitente(m_nota, m_refs, {e.cMun, e.xMun, e.UF, 1058, QStringLiteral("BRASIL")});
 
     // The observation memo becomes the header's Observacao; a text longer
@@ -292,9 +292,9 @@ void CarregadorCTe::cabecalho(const cte::Documento& d)
 void CarregadorCTe::linhasTransportador(const cte::Documento& d)
 {
     const auto& e = d.emit;
-    const auto& end = e.enderEmit;
+    const auto& end = e.endereco;
     LinhasEmitente l;
-    l.cgc = mascaraCnpj(e.CNPJ.isEmpty() ? e.CPF : e.CNPJ);
+    l.cgc = mascaraCnpj(e.documento());
     l.ie = e.IE;
     l.fantasia = e.xFant.isEmpty() ? e.xNome : e.xFant;
     l.razao = e.xNome;
@@ -363,7 +363,7 @@ void CarregadorCTe::referencias(const cte::Documento& d)
     // Paper notes: the document names no issuer for them; they are the
     // sender's notes, so the sender's CNPJ decides (never the key of another
     // document read before them).
-    const QString remetente = d.rem.CNPJ.isEmpty() ? d.rem.CPF : d.rem.CNPJ;
+    const QString remetente = d.rem.documento();
     const bool propria = !cgcEmpresa.isEmpty() && soDigitos(remetente) == cgcEmpresa;
     for (const cte::InfNF& p : d.infDoc.infNF) {
         novaLinha();

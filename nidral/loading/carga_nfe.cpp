@@ -180,8 +180,8 @@ QString CarregadorNFe::converte(const QString& cfop, const nfe::Documento& d)
         ? QString()
         : m_nota.buffer(NotaTrabalho::NotaEC).asString(QStringLiteral("Codigo_da_Empresa"));
     // The states compared are the document's own (emitter's and recipient's).
-    return ConverteCFOP(cfop, m_refs.atividadeEmpresa(empresa), maiusculas(d.emit.enderEmit.UF),
-                        maiusculas(d.dest.enderDest.UF));
+    return ConverteCFOP(cfop, m_refs.atividadeEmpresa(empresa), maiusculas(d.emit.endereco.UF),
+                        maiusculas(d.dest.endereco.UF));
 }
 
 void CarregadorNFe::cabecalho(const nfe::Documento& d, const QString& empresa)
@@ -232,7 +232,7 @@ void CarregadorNFe::cabecalho(const nfe::Documento& d, const QString& empresa)
     ec.setValue(QStringLiteral("Valor_BCSubstituicao_ICMS"), f(t.vBCST));
     ec.setValue(QStringLiteral("Data_Inclusao"), agora.date());
     ec.setValue(QStringLiteral("Hora_Inclusao"), agora.time().toString(QStringLiteral("hh:mm")));
-    const QString doc = d.emit.CNPJ.isEmpty() ? d.emit.CPF : d.emit.CNPJ;
+    const QString doc = d.emit.documento();
     ec.setValue(QStringLiteral("CGC"), mascaraCnpj(doc));
     ec.setValue(QStringLiteral("Nome_Fantasia_EmitDest"), maiusculas(d.emit.xFant));
     ec.setValue(QStringLiteral("Razao_Social"), maiusculas(d.emit.xNome));
@@ -242,7 +242,7 @@ void CarregadorNFe::cabecalho(const nfe::Documento& d, const QString& empresa)
 
     // Emitter city: a registered city goes to the known-cities buffer, an
     // unknown one to the cities to register.
-    const auto& e = d.emit.enderEmit;
+    const auto& e = d.emit.endereco;
     m_cidadeEncontrada =
         cidadeEmitente(m_nota, m_refs, {e.cMun, maiusculas(e.xMun), maiusculas(e.UF), e.cPais, maiusculas(e.xPais)});
     const bool semDespesas = t.vOutro <= 0 && t.vFrete <= 0 && t.vSeg <= 0;
@@ -340,9 +340,9 @@ void CarregadorNFe::referencias(const nfe::Documento& d)
 void CarregadorNFe::linhasEmitente(const nfe::Documento& d)
 {
     const auto& e = d.emit;
-    const auto& end = e.enderEmit;
+    const auto& end = e.endereco;
     LinhasEmitente l;
-    l.cgc = mascaraCnpj(e.CNPJ.isEmpty() ? e.CPF : e.CNPJ);
+    l.cgc = mascaraCnpj(e.documento());
     l.ie = e.IE;
     l.fantasia = maiusculas(e.xFant.isEmpty() ? e.xNome : e.xFant);
     l.razao = maiusculas(e.xNome);
@@ -532,7 +532,7 @@ void CarregadorNFe::itens(const nfe::Documento& d)
 void CarregadorNFe::pagamento(const nfe::Documento& d)
 {
     DataSet& ec = m_nota.buffer(NotaTrabalho::NotaEC);
-    const QString cnpj = mascaraCnpj(d.emit.CNPJ.isEmpty() ? d.emit.CPF : d.emit.CNPJ);
+    const QString cnpj = mascaraCnpj(d.emit.documento());
     m_nota.FEmitente = m_refs.busca(ReferenciasCarga::Destinat, {QStringLiteral("CGC")}, {cnpj}, QStringLiteral("Codigo"));
     Valor fe(m_nota.FEmitente.get());
 
@@ -583,7 +583,7 @@ void CarregadorNFe::pagamento(const nfe::Documento& d)
 
 void CarregadorNFe::resolveEmitente(const nfe::Documento& d)
 {
-    const auto& end = d.emit.enderEmit;
+    const auto& end = d.emit.endereco;
     nidral::resolveEmitente(m_nota, m_refs, m_log,
                             {maiusculas(end.xPais), end.xPais, maiusculas(end.UF), end.xMun, m_cidadeEncontrada,
                              d.emit.xNome});

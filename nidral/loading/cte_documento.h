@@ -5,6 +5,8 @@
 // whole numbers integers, dates the wall-clock date written in the file;
 // absent values are 0, empty texts or null dates.
 
+#include "participante.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -47,39 +49,6 @@ struct ObsContTexto {
 struct Compl {
     QString xObs;
     std::vector<ObsContTexto> ObsCont;
-};
-
-struct Endereco {
-    QString xLgr;
-    QString nro;
-    QString xCpl;
-    QString xBairro;
-    qint64 cMun = 0;
-    QString xMun;
-    QString CEP;
-    QString UF;
-    int cPais = 0;
-    QString xPais;
-    QString fone;
-};
-
-struct Emit {
-    QString CNPJ;
-    QString CPF;
-    QString IE;
-    QString xNome;
-    QString xFant;
-    int CRT = 0;
-    Endereco enderEmit;
-};
-
-// Sender, dispatcher, receiver or recipient: who they are, not where.
-struct Parte {
-    bool presente = false;
-    QString CNPJ;
-    QString CPF;
-    QString IE;
-    QString xNome;
 };
 
 struct Componente {
@@ -181,11 +150,12 @@ struct Documento {
     QString Id;          // infCte/@Id, as written ("CTe" + 44 digits)
     Ide ide;
     Compl complemento;   // compl (a reserved word in C++)
-    Emit emit;
-    Parte rem;
-    Parte exped;
-    Parte receb;
-    Parte dest;
+    // The parties: who they are; the emitter with its address.
+    nfe::Participante emit;
+    nfe::Participante rem;
+    nfe::Participante exped;
+    nfe::Participante receb;
+    nfe::Participante dest;
     VPrest vPrest;
     Imp imp;
     bool normal = false; // infCTeNorm present

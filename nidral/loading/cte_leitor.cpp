@@ -33,35 +33,6 @@ bool chaveValida(const QString& chave)
 
 namespace {
 
-void aplicaEndereco(const Campos& c, Endereco& e)
-{
-    e.xLgr = c.texto("xLgr");
-    e.nro = c.texto("nro");
-    e.xCpl = c.texto("xCpl");
-    e.xBairro = c.texto("xBairro");
-    e.cMun = c.i64("cMun");
-    e.xMun = c.texto("xMun");
-    e.CEP = c.texto("CEP");
-    e.UF = c.texto("UF");
-    e.cPais = c.i32("cPais");
-    e.xPais = c.texto("xPais");
-    e.fone = c.texto("fone");
-}
-
-Parte leParte(const pugi::xml_node& n, const QString& nome)
-{
-    Parte p;
-    if (!n)
-        return p;
-    const Campos c = camposXml(n, nome);
-    p.presente = true;
-    p.CNPJ = c.texto("CNPJ");
-    p.CPF = c.texto("CPF");
-    p.IE = c.texto("IE");
-    p.xNome = c.texto("xNome");
-    return p;
-}
-
 void leIde(const pugi::xml_node& ide, Ide& i)
 {
     const Campos c = camposXml(ide, QStringLiteral("ide"));
@@ -253,24 +224,11 @@ Documento leXml(const QByteArray& conteudo)
     if (auto c = filho(inf, "compl"))
         leCompl(c, d.complemento);
 
-    const pugi::xml_node emit = filho(inf, "emit");
-    if (!emit)
-        throw ErroLeitura(QStringLiteral("Grupo emit ausente"));
-    {
-        const Campos c = camposXml(emit, QStringLiteral("emit"));
-        d.emit.CNPJ = c.texto("CNPJ");
-        d.emit.CPF = c.texto("CPF");
-        d.emit.IE = c.texto("IE");
-        d.emit.xNome = c.texto("xNome");
-        d.emit.xFant = c.texto("xFant");
-        d.emit.CRT = c.i32("CRT");
-        if (auto e = filho(emit, "enderEmit"))
-            aplicaEndereco(camposXml(e, QStringLiteral("enderEmit")), d.emit.enderEmit);
-    }
-    d.rem = leParte(filho(inf, "rem"), QStringLiteral("rem"));
-    d.exped = leParte(filho(inf, "exped"), QStringLiteral("exped"));
-    d.receb = leParte(filho(inf, "receb"), QStringLiteral("receb"));
-    d.dest = leParte(filho(inf, "dest"), QStringLiteral("dest"));
+    d.emit = leEmitente(inf);
+    d.rem = leParticipante(inf, "rem");
+    d.exped = leParticipante(inf, "exped");
+    d.receb = leParticipante(inf, "receb");
+    d.dest = leParticipante(inf, "dest");
 
     const pugi::xml_node vPrest = filho(inf, "vPrest");
     if (!vPrest)

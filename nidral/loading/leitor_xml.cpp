@@ -155,4 +155,73 @@ pugi::xml_node unicoFilho(const pugi::xml_node& pai)
     return {};
 }
 
+void aplicaParticipante(const Campos& c, Participante& p)
+{
+    static const struct {
+        const char* nome;
+        QString Participante::*valor;
+    } textos[] = {
+        {"CNPJ", &Participante::CNPJ},   {"CPF", &Participante::CPF},   {"idEstrangeiro", &Participante::idEstrangeiro},
+        {"xNome", &Participante::xNome}, {"xFant", &Participante::xFant}, {"IE", &Participante::IE},
+        {"IEST", &Participante::IEST},   {"IM", &Participante::IM},     {"CNAE", &Participante::CNAE},
+        {"email", &Participante::email},
+    };
+    p.presente = true;
+    for (const auto& t : textos)
+        if (c.tem(t.nome))
+            p.*t.valor = c.texto(t.nome);
+}
+
+void aplicaEmitente(const Campos& c, Participante& p)
+{
+    aplicaParticipante(c, p);
+    if (c.tem("CRT")) p.CRT = c.i32("CRT");
+}
+
+void aplicaEndereco(const Campos& c, Endereco& e)
+{
+    static const struct {
+        const char* nome;
+        QString Endereco::*valor;
+    } textos[] = {
+        {"xLgr", &Endereco::xLgr}, {"nro", &Endereco::nro},   {"xCpl", &Endereco::xCpl},   {"xBairro", &Endereco::xBairro},
+        {"xMun", &Endereco::xMun}, {"UF", &Endereco::UF},     {"CEP", &Endereco::CEP},     {"xPais", &Endereco::xPais},
+        {"fone", &Endereco::fone},
+    };
+    for (const auto& t : textos)
+        e.*t.valor = c.texto(t.nome);
+    e.cMun = c.i64("cMun");
+    e.cPais = c.i32("cPais");
+}
+
+namespace {
+
+Participante leGrupo(const pugi::xml_node& grupo, const char* nome, const char* endereco,
+                     void (*aplica)(const Campos&, Participante&))
+{
+    Participante p;
+    if (!grupo)
+        return p;
+    aplica(camposXml(grupo, QString::fromLatin1(nome)), p);
+    if (endereco)
+        if (auto e = filho(grupo, endereco))
+            aplicaEndereco(camposXml(e, QString::fromLatin1(endereco)), p.endereco);
+    return p;
+}
+
+} // namespace
+
+Participante leParticipante(const pugi::xml_node& pai, const char* nome, const char* endereco)
+{
+    return leGrupo(filho(pai, nome), nome, endereco, aplicaParticipante);
+}
+
+Participante leEmitente(const pugi::xml_node& info)
+{
+    const pugi::xml_node emit = filho(info, "emit");
+    if (!emit)
+        throw ErroLeitura(QStringLiteral("Grupo emit ausente"));
+    return leGrupo(emit, "emit", "enderEmit", aplicaEmitente);
+}
+
 } // namespace nfe::xml

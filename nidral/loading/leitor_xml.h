@@ -6,6 +6,8 @@
 // element look-up by local name whatever the prefix, and the named values of
 // one group turned into typed values with errors that name the field.
 
+#include "participante.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -70,5 +72,22 @@ Campos camposXml(const pugi::xml_node& grupo, const QString& nomeGrupo);
 QString atributo(const pugi::xml_node& n, const char* nome);
 // The single element child of a choice group (ICMS → ICMS00, PIS → PISAliq).
 pugi::xml_node unicoFilho(const pugi::xml_node& pai);
+
+// Who a party is, from the values of its group or of a TXT record that holds
+// part of them: only the values present are copied, so the records that
+// split a party apply one after the other. Marks the party present. The tax
+// regime is the emitter's alone and read by aplicaEmitente.
+void aplicaParticipante(const Campos& c, Participante& p);
+// The same with the emitter's tax regime (CRT).
+void aplicaEmitente(const Campos& c, Participante& p);
+void aplicaEndereco(const Campos& c, Endereco& e);
+
+// The party group of that local name under `pai`, with its address from the
+// child `endereco` when one is named and present; an empty party when the
+// group is absent.
+Participante leParticipante(const pugi::xml_node& pai, const char* nome, const char* endereco = nullptr);
+// The emitter (emit, with enderEmit and CRT); a document without it raises
+// ErroLeitura.
+Participante leEmitente(const pugi::xml_node& info);
 
 } // namespace nfe::xml

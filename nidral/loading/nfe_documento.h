@@ -6,6 +6,8 @@
 // are 0, empty texts or null dates; groups that may be missing carry a
 // `presente` flag so "absent" and "present with zeros" stay distinguishable.
 
+#include "participante.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -66,43 +68,6 @@ struct Ide {
     int tpAmb = 0;
     int finNFe = 0;
     std::vector<NFRef> NFref;
-};
-
-struct Endereco {
-    QString xLgr;
-    QString nro;
-    QString xCpl;
-    QString xBairro;
-    qint64 cMun = 0;
-    QString xMun;
-    QString UF;
-    QString CEP;
-    int cPais = 0;
-    QString xPais;
-    QString fone;
-};
-
-struct Emit {
-    QString CNPJ;
-    QString CPF;
-    QString xNome;
-    QString xFant;
-    QString IE;
-    QString IEST;
-    QString IM;
-    QString CNAE;
-    int CRT = 0;
-    Endereco enderEmit;
-};
-
-struct Dest {
-    QString CNPJ;
-    QString CPF;
-    QString idEstrangeiro;
-    QString xNome;
-    QString IE;
-    QString email;
-    Endereco enderDest;
 };
 
 struct Prod {
@@ -320,8 +285,8 @@ struct Documento {
     QString versao;      // infNFe/@versao
     QString Id;          // infNFe/@Id, as written ("NFe" + 44 digits)
     Ide ide;
-    Emit emit;
-    Dest dest;
+    Participante emit;
+    Participante dest;
     std::vector<Det> det;
     Total total;
     Transp transp;

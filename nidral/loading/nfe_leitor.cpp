@@ -125,44 +125,6 @@ void aplicaIde(const Campos& c, Ide& i)
     if (c.tem("finNFe")) i.finNFe = c.i32("finNFe");
 }
 
-void aplicaEndereco(const Campos& c, Endereco& e)
-{
-    e.xLgr = c.texto("xLgr");
-    e.nro = c.texto("nro");
-    e.xCpl = c.texto("xCpl");
-    e.xBairro = c.texto("xBairro");
-    e.cMun = c.i64("cMun");
-    e.xMun = c.texto("xMun");
-    e.UF = c.texto("UF");
-    e.CEP = c.texto("CEP");
-    e.cPais = c.i32("cPais");
-    e.xPais = c.texto("xPais");
-    e.fone = c.texto("fone");
-}
-
-void aplicaEmit(const Campos& c, Emit& e)
-{
-    if (c.tem("CNPJ")) e.CNPJ = c.texto("CNPJ");
-    if (c.tem("CPF")) e.CPF = c.texto("CPF");
-    if (c.tem("xNome")) e.xNome = c.texto("xNome");
-    if (c.tem("xFant")) e.xFant = c.texto("xFant");
-    if (c.tem("IE")) e.IE = c.texto("IE");
-    if (c.tem("IEST")) e.IEST = c.texto("IEST");
-    if (c.tem("IM")) e.IM = c.texto("IM");
-    if (c.tem("CNAE")) e.CNAE = c.texto("CNAE");
-    if (c.tem("CRT")) e.CRT = c.i32("CRT");
-}
-
-void aplicaDest(const Campos& c, Dest& d)
-{
-    if (c.tem("CNPJ")) d.CNPJ = c.texto("CNPJ");
-    if (c.tem("CPF")) d.CPF = c.texto("CPF");
-    if (c.tem("idEstrangeiro")) d.idEstrangeiro = c.texto("idEstrangeiro");
-    if (c.tem("xNome")) d.xNome = c.texto("xNome");
-    if (c.tem("IE")) d.IE = c.texto("IE");
-    if (c.tem("email")) d.email = c.texto("email");
-}
-
 void aplicaProd(const Campos& c, Prod& p)
 {
     p.cProd = c.texto("cProd");
@@ -432,18 +394,8 @@ Documento leInfNFe(const pugi::xml_node& inf)
         d.ide.NFref.push_back(std::move(r));
     }
 
-    const pugi::xml_node emit = filho(inf, "emit");
-    if (!emit)
-        throw ErroLeitura(QStringLiteral("Grupo emit ausente"));
-    aplicaEmit(camposXml(emit, QStringLiteral("emit")), d.emit);
-    if (auto e = filho(emit, "enderEmit"))
-        aplicaEndereco(camposXml(e, QStringLiteral("enderEmit")), d.emit.enderEmit);
-
-    if (auto dest = filho(inf, "dest")) {
-        aplicaDest(camposXml(dest, QStringLiteral("dest")), d.dest);
-        if (auto e = filho(dest, "enderDest"))
-            aplicaEndereco(camposXml(e, QStringLiteral("enderDest")), d.dest.enderDest);
-    }
+    d.emit = leEmitente(inf);
+    d.dest = leParticipante(inf, "dest", "enderDest");
 
     for (pugi::xml_node n = inf.first_child(); n; n = n.next_sibling()) {
         if (!ehNome(n, "det"))
@@ -766,14 +718,14 @@ std::vector<Documento> leTxt(const QByteArray& conteudo)
         } else if (id == QLatin1String("BA20")) {
             aplicaRefECF(c, novaRef().refECF);
         } else if (id == QLatin1String("C") || id == QLatin1String("C02") || id == QLatin1String("C02A")) {
-            aplicaEmit(c, d->emit);
+            aplicaEmitente(c, d->emit);
         } else if (id == QLatin1String("C05")) {
-            aplicaEndereco(c, d->emit.enderEmit);
+            aplicaEndereco(c, d->emit.endereco);
         } else if (id == QLatin1String("E") || id == QLatin1String("E02") || id == QLatin1String("E03")
                    || id == QLatin1String("E03A")) {
-            aplicaDest(c, d->dest);
+            aplicaParticipante(c, d->dest);
         } else if (id == QLatin1String("E05")) {
-            aplicaEndereco(c, d->dest.enderDest);
+            aplicaEndereco(c, d->dest.endereco);
         } else if (id == QLatin1String("H")) {
             d->det.emplace_back();
             det = &d->det.back();

@@ -21,6 +21,14 @@ QString dadosTeste(const QString& r) { return junta("QUOR_DADOS_TESTE", r); }
 QString fixtures(const QString& r) { return junta("QUOR_FIXTURES", r); }
 QString fonte(const QString& r) { return junta("QUOR_FONTE", r); }
 
+QByteArray leFixture(const QString& nome)
+{
+    QFile f(fixtures(nome));
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "fixture ausente: " << nome.toStdString();
+    return f.readAll();
+}
+
 BancoTemporario::BancoTemporario(const QString& nomeConexao)
 {
     caminho = pasta.filePath(QStringLiteral("TESTE.FDB"));

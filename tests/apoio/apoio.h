@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -14,6 +15,8 @@ QString dadosTeste(const QString& relativo = QString());
 QString fixtures(const QString& relativo = QString());
 // Root of the source tree.
 QString fonte(const QString& relativo = QString());
+// The content of a shared fixture; a missing one fails the current test.
+QByteArray leFixture(const QString& nome);
 
 // A fresh embedded Firebird database in its own temporary folder.
 struct BancoTemporario {

@@ -1,33 +1,18 @@
 // Reader of the CT-e XML, against the public sample files and a set of
 // malformed inputs.
 
+#include "amostras_cte.h"
 #include "apoio.h"
 #include "cte_leitor.h"
 #include "impressao.h"
 #include "nfe_leitor.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
+using namespace amostras;
 using namespace cte;
 
 namespace {
-
-QByteArray conteudo(const QString& nome)
-{
-    QFile f(apoio::fixtures(nome));
-    if (!f.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "fixture ausente: " << nome.toStdString();
-    return f.readAll();
-}
-
-const char* kTeste1 = "Engenere__BrazilFiscalReport__dacte_test_1.xml";
-const char* kIcmsSt = "Engenere__BrazilFiscalReport__dacte_icms_st.xml";
-const char* kOutros = "Engenere__BrazilFiscalReport__dacte_tomador_outros.xml";
-const char* kMulti = "Engenere__BrazilFiscalReport__dacte_test_multi_pages.xml";
-const char* kUninfe = "Unimake__Uninfe__download-danfe-procCTe.xml";
-const char* kCancelado = "nfephp-org__sped-da__24210231626841000132570010000007811746401259.xml";
-const char* kProcCanc = "nfephp-org__sped-da__41200679549135000160570260000000141828508111-procCancCTe.xml";
 
 // Bare CTe with every ICMS group variant put in by the test.
 QByteArray cteMinimo(const QByteArray& icms, const QByteArray& extraIde = {}, const QByteArray& infDoc = {})
@@ -80,7 +65,7 @@ TEST(LeitorCte, TodasAsAmostras)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
-        const QByteArray b = conteudo(QString::fromUtf8(c.arquivo));
+        const QByteArray b = apoio::leFixture(QString::fromUtf8(c.arquivo));
         EXPECT_TRUE(ehCte(b));
         Documento d;
         ASSERT_NO_THROW(d = leXml(b));
@@ -114,7 +99,7 @@ TEST(LeitorCte, TodasAsAmostras)
 // cancellation's origin.
 TEST(LeitorCte, DetalhesDasAmostras)
 {
-    const Documento t = leXml(conteudo(QString::fromUtf8(kTeste1)));
+    const Documento t = leXml(apoio::leFixture(QString::fromUtf8(kTeste1)));
     EXPECT_EQ(t.ide.dEmi, QDate(2024, 3, 27));   // the offset never moves the day
     EXPECT_EQ(t.ide.cMunIni, 4216305);
     EXPECT_EQ(t.ide.cMunFim, 3556453);
@@ -122,9 +107,9 @@ TEST(LeitorCte, DetalhesDasAmostras)
     EXPECT_EQ(t.emit.CNPJ, QStringLiteral("92382301841312"));
     EXPECT_EQ(t.emit.xFant, QStringLiteral("FANTASMA TRANSPORTES LTDA"));
     EXPECT_EQ(t.emit.CRT, 1);
-    EXPECT_EQ(t.emit.enderEmit.CEP, QStringLiteral("88240000"));
-    EXPECT_EQ(t.emit.enderEmit.xMun, QStringLiteral("SAO JOAO BATISTA"));
-    EXPECT_EQ(t.emit.enderEmit.fone, QStringLiteral("48999000066"));
+    EXPECT_EQ(t.emit.endereco.CEP, QStringLiteral("88240000"));
+    EXPECT_EQ(t.emit.endereco.xMun, QStringLiteral("SAO JOAO BATISTA"));
+    EXPECT_EQ(t.emit.endereco.fone, QStringLiteral("48999000066"));
     EXPECT_EQ(t.rem.CNPJ, QStringLiteral("23924902942209"));
     EXPECT_EQ(t.vPrest.Comp.size(), 6u);
     EXPECT_EQ(t.infDoc.infNFe.front().chave, QStringLiteral("02394910232349239234934138491040891884149930"));
@@ -134,26 +119,26 @@ TEST(LeitorCte, DetalhesDasAmostras)
     // The protocol's key has 34 digits; the Id gives the key.
     EXPECT_EQ(t.protCTe.chCTe, QStringLiteral("4224030248244242523254224232424242"));
 
-    const Documento st = leXml(conteudo(QString::fromUtf8(kIcmsSt)));
+    const Documento st = leXml(apoio::leFixture(QString::fromUtf8(kIcmsSt)));
     EXPECT_DOUBLE_EQ(st.imp.ICMS.vBCSTRet, 221.19);
     EXPECT_DOUBLE_EQ(st.imp.ICMS.vICMSSTRet, 20.00);
     EXPECT_DOUBLE_EQ(st.imp.ICMS.pICMSSTRet, 12.00);
     EXPECT_DOUBLE_EQ(st.imp.ICMS.vCred, 5.00);
 
-    const Documento o = leXml(conteudo(QString::fromUtf8(kOutros)));
+    const Documento o = leXml(apoio::leFixture(QString::fromUtf8(kOutros)));
     EXPECT_EQ(o.ide.tomaCNPJ, QStringLiteral("92382301841312"));
     EXPECT_EQ(o.ide.tomaXNome, QStringLiteral("EMPRESA TESTE LTDA"));
 
-    const Documento m = leXml(conteudo(QString::fromUtf8(kMulti)));
+    const Documento m = leXml(apoio::leFixture(QString::fromUtf8(kMulti)));
     EXPECT_TRUE(m.complemento.xObs.startsWith(QStringLiteral("Texto fictício para teste")));
     EXPECT_EQ(m.complemento.ObsCont.at(1).xCampo, QStringLiteral("RESPSEG"));
 
-    const Documento c20 = leXml(conteudo(QString::fromUtf8(kCancelado)));
+    const Documento c20 = leXml(apoio::leFixture(QString::fromUtf8(kCancelado)));
     EXPECT_DOUBLE_EQ(c20.imp.ICMS.pRedBC, 50.00);
     EXPECT_EQ(c20.cancelamento.cStat, 101);
     EXPECT_EQ(c20.protCTe.cStat, 101);
 
-    const Documento pc = leXml(conteudo(QString::fromUtf8(kProcCanc)));
+    const Documento pc = leXml(apoio::leFixture(QString::fromUtf8(kProcCanc)));
     EXPECT_EQ(pc.protCTe.cStat, 100);            // authorised, then cancelled by the event
     EXPECT_EQ(pc.cancelamento.cStat, 135);
     EXPECT_EQ(pc.imp.ICMS.indSN, 1);
@@ -215,7 +200,44 @@ TEST(LeitorCte, RaizDecideOTipo)
         SCOPED_TRACE(c.conteudo.toStdString());
         EXPECT_EQ(ehCte(c.conteudo), c.cte);
     }
-    EXPECT_THROW(leXml(conteudo(QStringLiteral("nfephp-org__sped-nfe__nfe_layout4_com_prot.xml"))), nfe::ErroLeitura);
+    EXPECT_THROW(leXml(apoio::leFixture(QStringLiteral("nfephp-org__sped-nfe__nfe_layout4_com_prot.xml"))), nfe::ErroLeitura);
+}
+
+// The parties of a CT-e: the emitter with its address and regime; sender,
+// dispatcher, receiver and recipient present only when written, with their
+// CNPJ or a person's CPF, and no regime read for them.
+TEST(LeitorCte, PartesDoConhecimento)
+{
+    QByteArray b = cteMinimo("<ICMS00><CST>00</CST><vBC>1</vBC><pICMS>1</pICMS><vICMS>1</vICMS></ICMS00>");
+    b.replace("<xNome>T</xNome>", "<IE>123</IE><xNome>T</xNome><xFant>TT</xFant><CRT>3</CRT>");
+    b.replace("</emit>", "</emit><rem><CPF>12345678909</CPF><xNome>REMETENTE</xNome><CRT>x</CRT></rem>"
+                         "<dest><CNPJ>11222333000181</CNPJ><IE>ISENTO</IE><xNome>DESTINO</xNome></dest>");
+    const Documento d = leXml(b);
+    EXPECT_TRUE(d.emit.presente);
+    EXPECT_EQ(d.emit.documento(), QStringLiteral("12345678000199"));
+    EXPECT_EQ(d.emit.IE, QStringLiteral("123"));
+    EXPECT_EQ(d.emit.xFant, QStringLiteral("TT"));
+    EXPECT_EQ(d.emit.CRT, 3);
+    EXPECT_EQ(d.emit.endereco.cMun, 3550308);
+    EXPECT_EQ(d.emit.endereco.UF, QStringLiteral("SP"));
+    EXPECT_TRUE(d.rem.presente);
+    EXPECT_EQ(d.rem.documento(), QStringLiteral("12345678909"));
+    EXPECT_EQ(d.rem.xNome, QStringLiteral("REMETENTE"));
+    EXPECT_EQ(d.rem.CRT, 0);
+    EXPECT_TRUE(d.dest.presente);
+    EXPECT_EQ(d.dest.documento(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(d.dest.IE, QStringLiteral("ISENTO"));
+    EXPECT_FALSE(d.exped.presente);
+    EXPECT_FALSE(d.receb.presente);
+    EXPECT_TRUE(d.receb.documento().isEmpty());
+
+    b.replace("<CRT>3</CRT>", "<CRT>tres</CRT>");
+    try {
+        leXml(b);
+        ADD_FAILURE() << "aceito";
+    } catch (const nfe::ErroLeitura& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("emit/CRT"))) << e.texto().toStdString();
+    }
 }
 
 // Malformed input is refused with a readable text; nothing else escapes,

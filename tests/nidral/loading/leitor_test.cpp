@@ -6,24 +6,16 @@
 #include "nfe_leitor.h"
 
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace nfe;
 
 namespace {
 
-QByteArray conteudo(const QString& nome)
-{
-    QFile f(apoio::fixtures(nome));
-    if (!f.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "fixture ausente: " << nome.toStdString();
-    return f.readAll();
-}
-
 Documento unico(const QString& nome)
 {
-    const auto v = le(conteudo(nome));
+    const auto v = le(apoio::leFixture(nome));
     EXPECT_EQ(v.size(), 1u);
     return v.empty() ? Documento{} : v.front();
 }
@@ -146,7 +138,7 @@ TEST(LeitorNfe, GruposDeImpostoDosItens)
         EXPECT_EQ(i.CSOSN, QStringLiteral("102"));
         EXPECT_TRUE(i.CST.isEmpty());
         EXPECT_TRUE(d.det.at(0).prod.cEAN.isEmpty());
-        EXPECT_EQ(d.emit.enderEmit.cMun, 9999999);
+        EXPECT_EQ(d.emit.endereco.cMun, 9999999);
     }
     {
         const Documento d = unico(QStringLiteral("akretion__nfelib__41170706117473000150550010000463202612756525-procNFe.xml"));
@@ -176,8 +168,8 @@ TEST(LeitorNfe, GruposDeImpostoDosItens)
         EXPECT_DOUBLE_EQ(d.total.ICMSTot.vFrete, 30.00);
         EXPECT_DOUBLE_EQ(d.total.ICMSTot.vSeg, 20.00);
         EXPECT_DOUBLE_EQ(d.total.ICMSTot.vOutro, 50.00);
-        EXPECT_TRUE(d.emit.enderEmit.xPais.size() > 0);
-        EXPECT_EQ(d.emit.enderEmit.cPais, 0);
+        EXPECT_TRUE(d.emit.endereco.xPais.size() > 0);
+        EXPECT_EQ(d.emit.endereco.cPais, 0);
         // The offset "-00:00" does not move the wall-clock time.
         EXPECT_EQ(d.ide.hEmi, QTime(10, 0, 1));
         EXPECT_EQ(d.cobr.dup.at(0).dVenc, QDate(2023, 12, 31));
@@ -212,7 +204,7 @@ TEST(LeitorNfe, FormaTxt)
         ASSERT_EQ(d.ide.NFref.size(), 1u);
         EXPECT_EQ(d.ide.NFref[0].refNFe, QStringLiteral("52180706147451002003550010000580821325441420"));
         EXPECT_EQ(d.emit.CNPJ, QStringLiteral("24915365000376"));
-        EXPECT_EQ(d.emit.enderEmit.cMun, 5221858);
+        EXPECT_EQ(d.emit.endereco.cMun, 5221858);
         EXPECT_FALSE(d.protNFe.presente);
     }
     {
@@ -317,12 +309,77 @@ TEST(LeitorNfe, NumerosIndependemDaLocalidade)
     setlocale(LC_NUMERIC, antes.constData());
 }
 
+// The emitter and the recipient come out alike from the XML and from the
+// TXT, whose records split them (name, document, address); the emitter's
+// document falls back to its CPF; the tax regime is read for the emitter
+// alone, so a stray CRT in the recipient refuses nothing.
+TEST(LeitorNfe, ParticipantesNasDuasFormas)
+{
+    const QByteArray xml =
+        "<NFe><infNFe versao=\"4.00\" Id=\"NFe35240612345678909000550010000000011000000010\"><ide><nNF>1</nNF></ide>"
+        "<emit><CPF>12345678909</CPF><xNome>Pessoa Fisica</xNome><IE>ISENTO</IE><CRT>1</CRT><enderEmit>"
+        "<xLgr>Rua A</xLgr><nro>10</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun>"
+        "<UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais></enderEmit></emit>"
+        "<dest><CNPJ>11222333000181</CNPJ><xNome>Comprador</xNome><email>compras@exemplo.com</email><CRT>x</CRT>"
+        "<enderDest><xLgr>Av. B</xLgr><nro>2</nro><xBairro>Porto</xBairro><cMun>3304557</cMun>"
+        "<xMun>Rio de Janeiro</xMun><UF>RJ</UF><CEP>20000000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
+        "</enderDest></dest></infNFe></NFe>";
+    const QByteArray txt = "NOTAFISCAL|1|\n"
+                           "A|4.00|NFe35240612345678909000550010000000011000000010|\n"
+                           "C|Pessoa Fisica||ISENTO||||1|\n"
+                           "C02A|12345678909|\n"
+                           "C05|Rua A|10||Centro|3550308|Sao Paulo|SP|01001000|1058|BRASIL||\n"
+                           "E|Comprador|9||||compras@exemplo.com|\n"
+                           "E02|11222333000181|\n"
+                           "E05|Av. B|2||Porto|3304557|Rio de Janeiro|RJ|20000000|1058|BRASIL||\n";
+    for (const QByteArray& conteudo : {xml, txt}) {
+        SCOPED_TRACE(conteudo.left(12).toStdString());
+        const auto docs = le(conteudo);
+        ASSERT_EQ(docs.size(), 1u);
+        const Participante& e = docs.front().emit;
+        EXPECT_TRUE(e.presente);
+        EXPECT_EQ(e.documento(), QStringLiteral("12345678909"));
+        EXPECT_EQ(e.xNome, QStringLiteral("Pessoa Fisica"));
+        EXPECT_EQ(e.IE, QStringLiteral("ISENTO"));
+        EXPECT_EQ(e.CRT, 1);
+        EXPECT_EQ(e.endereco.xBairro, QStringLiteral("Centro"));
+        EXPECT_EQ(e.endereco.cMun, 3550308);
+        EXPECT_EQ(e.endereco.UF, QStringLiteral("SP"));
+        EXPECT_EQ(e.endereco.cPais, 1058);
+        const Participante& d = docs.front().dest;
+        EXPECT_TRUE(d.presente);
+        EXPECT_EQ(d.documento(), QStringLiteral("11222333000181"));
+        EXPECT_EQ(d.email, QStringLiteral("compras@exemplo.com"));
+        EXPECT_EQ(d.CRT, 0);
+        EXPECT_EQ(d.endereco.xMun, QStringLiteral("Rio de Janeiro"));
+        EXPECT_EQ(d.endereco.UF, QStringLiteral("RJ"));
+    }
+    // Without a recipient the party is absent, not an empty one taken as read.
+    QByteArray semDest = xml;
+    semDest.remove(semDest.indexOf("<dest>"), semDest.indexOf("</dest>") + 7 - semDest.indexOf("<dest>"));
+    EXPECT_FALSE(le(semDest).front().dest.presente);
+    // The emitter's own values are checked, and named in the refusal.
+    for (const auto& [de, para, campo] :
+         {std::tuple{"<CRT>1</CRT>", "<CRT>um</CRT>", "emit/CRT"},
+          std::tuple{"<cMun>3550308</cMun>", "<cMun>SP</cMun>", "enderEmit/cMun"},
+          std::tuple{"<cMun>3304557</cMun>", "<cMun>RJ</cMun>", "enderDest/cMun"}}) {
+        QByteArray ruim = xml;
+        ruim.replace(de, para);
+        try {
+            (void)le(ruim);
+            ADD_FAILURE() << "aceitou " << para;
+        } catch (const ErroLeitura& e) {
+            EXPECT_TRUE(e.texto().contains(QString::fromLatin1(campo))) << e.texto().toStdString();
+        }
+    }
+}
+
 // Malformed inputs end in ErroLeitura with a text, never in a crash or a
 // half-read document presented as good.
 TEST(LeitorNfe, EntradasMalformadasSaoRecusadas)
 {
-    const QByteArray bom = conteudo(QStringLiteral("nfephp-org__sped-nfe__nfe_layout4_com_prot.xml"));
-    const QByteArray txt = conteudo(QStringLiteral("nfephp-org__sped-nfe__nfe_4.00_local_01.txt"));
+    const QByteArray bom = apoio::leFixture(QStringLiteral("nfephp-org__sped-nfe__nfe_layout4_com_prot.xml"));
+    const QByteArray txt = apoio::leFixture(QStringLiteral("nfephp-org__sped-nfe__nfe_4.00_local_01.txt"));
     struct Caso {
         const char* nome;
         QByteArray dados;
@@ -342,7 +399,7 @@ TEST(LeitorNfe, EntradasMalformadasSaoRecusadas)
     const std::vector<Caso> casos = {
         {"vazio", QByteArray()},
         {"xml truncado", bom.left(bom.size() / 2)},
-        {"raiz errada", conteudo(QStringLiteral("Engenere__BrazilFiscalReport__dacte_test_1.xml"))},
+        {"raiz errada", apoio::leFixture(QStringLiteral("Engenere__BrazilFiscalReport__dacte_test_1.xml"))},
         {"texto qualquer", "isto nao e uma nfe"},
         {"bytes aleatorios em linha txt", txtLixo},
         {"numero enorme no txt", txtEnorme},
