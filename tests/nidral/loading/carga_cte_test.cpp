@@ -3,6 +3,7 @@
 // duplicate, bad key, not a CT-e, no company), the transported documents and
 // their issuer, the carrier's resolution and the freight item's match.
 
+#include "amostras_cte.h"
 #include "apoio.h"
 #include "carga_cte.h"
 #include "carga_nfe.h"
@@ -12,39 +13,21 @@
 #include "nota_trabalho.h"
 #include "referencias.h"
 #include "retaguarda_teste.h"
-#include "variante.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
+using namespace amostras;
 using namespace nidral;
-using teste::Retaguarda;
 
 namespace {
 
-const char* kTeste1 = "Engenere__BrazilFiscalReport__dacte_test_1.xml";
-const char* kIcmsSt = "Engenere__BrazilFiscalReport__dacte_icms_st.xml";
-const char* kOutros = "Engenere__BrazilFiscalReport__dacte_tomador_outros.xml";
-const char* kMulti = "Engenere__BrazilFiscalReport__dacte_test_multi_pages.xml";
-const char* kUninfe = "Unimake__Uninfe__download-danfe-procCTe.xml";
-const char* kCancelado = "nfephp-org__sped-da__24210231626841000132570010000007811746401259.xml";
-const char* kProcCanc = "nfephp-org__sped-da__41200679549135000160570260000000141828508111-procCancCTe.xml";
-
 const QString kChaveBfr = QStringLiteral("42240302484555000343570020003396861082134657");
-
-QByteArray fixture(const char* nome)
-{
-    QFile f(apoio::fixtures(QString::fromUtf8(nome)));
-    if (!f.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "fixture ausente: " << nome;
-    return f.readAll();
-}
 
 // The two cancelled samples without their cancellation, to show the values
 // of their groups (ICMS20, payer 3, ICMSSN, 5353 within one state).
 QByteArray semCancelamento(const char* nome)
 {
-    QByteArray b = fixture(nome);
+    QByteArray b = apoio::leFixture(nome);
     b.replace("<cStat>101</cStat>", "<cStat>100</cStat>");
     const qsizetype i = b.indexOf("<procCancCTe>"), f = b.indexOf("</procCancCTe>");
     if (i >= 0 && f > i)
@@ -52,11 +35,8 @@ QByteArray semCancelamento(const char* nome)
     return b;
 }
 
-struct Carga {
-    Retaguarda r;
-    std::unique_ptr<ReferenciasCarga> refs;
-    std::unique_ptr<NotaTrabalho> nota;
-    TLog log;
+// One CT-e load, booked to company "0001" unless a test says otherwise.
+struct Carga : teste::CargaTeste {
     std::unique_ptr<CarregadorCTe> carregador;
     std::optional<QString> empresa = QStringLiteral("0001");
     std::optional<QString> natureza;
@@ -64,8 +44,6 @@ struct Carga {
 
     Carga()
     {
-        defineVarianteProcesso(Variante::Nidral);
-        log.MaxAltura = 100000;
         // The booking company, trading (its freight CFOPs convert), with the
         // mask the register writes CNPJs in.
         r.insere(QStringLiteral("CAD_EMPRESAS"), {{QStringLiteral("Codigo da Empresa"), QStringLiteral("0001")},
@@ -76,34 +54,19 @@ struct Carga {
     }
     bool carrega(const QByteArray& conteudo)
     {
-        if (!refs) {
-            refs = std::make_unique<ReferenciasCarga>(r.dm());
-            nota = std::make_unique<NotaTrabalho>(r.dm());
+        if (preparaNota()) {
             carregador = std::make_unique<CarregadorCTe>(*nota, *refs, log);
             carregador->escolheEmpresa = [this] { return empresa; };
             carregador->escolheNaturezaFrete = [this] { return natureza; };
         }
         return carregador->carrega(r.grava(QStringLiteral("cte%1.xml").arg(++arquivos), conteudo));
     }
-    bool carregaFixture(const char* nome) { return carrega(fixture(nome)); }
-    DataSet& b(NotaTrabalho::Buffer x) { return nota->buffer(x); }
-    QString ec(const char* c) { return b(NotaTrabalho::NotaEC).asString(QString::fromLatin1(c)); }
-    double ecf(const char* c) { return b(NotaTrabalho::NotaEC).asFloat(QString::fromLatin1(c)); }
-    QString ei(const char* c) { return b(NotaTrabalho::NotaEI).asString(QString::fromLatin1(c)); }
-    double eif(const char* c) { return b(NotaTrabalho::NotaEI).asFloat(QString::fromLatin1(c)); }
+    bool carregaFixture(const char* nome) { return carrega(apoio::leFixture(nome)); }
     QString er(int linha, const char* c)
     {
         DataSet& d = b(NotaTrabalho::NotaER);
         return d.valueAt(linha, d.fieldIndex(QString::fromLatin1(c))).toString();
     }
-    bool logTem(const QString& t) const
-    {
-        for (const QString& l : log.LtLog())
-            if (l.contains(t))
-                return true;
-        return false;
-    }
-    std::string textoLog() const { return log.LtLog().join(QLatin1Char('\n')).toStdString(); }
     // After a refusal nothing of any document is left.
     void notaVazia()
     {
@@ -154,7 +117,7 @@ TEST(CargaCte, TodasAsAmostras)
     Carga t;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
-        ASSERT_TRUE(t.carrega(c.tirarCancelamento ? semCancelamento(c.arquivo) : fixture(c.arquivo))) << t.textoLog();
+        ASSERT_TRUE(t.carrega(c.tirarCancelamento ? semCancelamento(c.arquivo) : apoio::leFixture(c.arquivo))) << t.textoLog();
         EXPECT_EQ(t.b(NotaTrabalho::NotaEC).recordCount(), 1);
         EXPECT_EQ(t.ec("Numero_do_Documento"), QString::fromUtf8(c.numero));
         EXPECT_TRUE(t.logTem(QStringLiteral("Nº do Documento: ") + QString::fromUtf8(c.numero)));
@@ -373,7 +336,7 @@ TEST(CargaCte, DocumentosTransportados)
 // key is not cut. The document's kind (tpCTe 2) and the lookups' answers.
 TEST(CargaCte, NotasDePapelEEscolhas)
 {
-    QByteArray b = fixture(kTeste1);
+    QByteArray b = apoio::leFixture(kTeste1);
     b.replace("<tpCTe>0</tpCTe>", "<tpCTe>2</tpCTe>");
     // A street as long as the CT-e layout allows: the carrier's address is
     // cut to its column, and the log says so.
@@ -426,18 +389,18 @@ TEST(CargaCte, RecusasNaoDeixamNotaParcial)
         const char* texto;
         std::optional<QString> empresa = QStringLiteral("0001");
     };
-    QByteArray chaveCurta = fixture(kTeste1);
+    QByteArray chaveCurta = apoio::leFixture(kTeste1);
     chaveCurta.replace("Id=\"CTe42240302484555000343570020003396861082134657\"", "Id=\"CTe4224\"");
-    QByteArray nfeComCte = fixture("nfephp-org__sped-nfe__nfe_layout4_com_prot.xml");
+    QByteArray nfeComCte = apoio::leFixture("nfephp-org__sped-nfe__nfe_layout4_com_prot.xml");
     nfeComCte.replace("<nfeProc", "<!-- cteProc cte --><nfeProc");
     const std::vector<Caso> casos = {
-        {"cancelado pelo protocolo", fixture(kCancelado), "Arquivo não carregado ! CT-e cancelado não pode ser importado ! "},
-        {"cancelado por evento", fixture(kProcCanc), "Arquivo não carregado ! CT-e cancelado não pode ser importado ! "},
+        {"cancelado pelo protocolo", apoio::leFixture(kCancelado), "Arquivo não carregado ! CT-e cancelado não pode ser importado ! "},
+        {"cancelado por evento", apoio::leFixture(kProcCanc), "Arquivo não carregado ! CT-e cancelado não pode ser importado ! "},
         {"chave sem 44 dígitos", chaveCurta, "Arquivo não carregado ! Chave de acesso do CT-e inválida ! "},
         {"NF-e que fala de cte", nfeComCte, "Arquivo não carregado ! Não é um XML de CT-e válido ! "},
-        {"XML quebrado", fixture(kTeste1).left(3000), "Arquivo inválido, não carregado !"},
-        {"empresa não informada", fixture(kTeste1), "Informe a Empresa ao carregar CTE ! ", std::nullopt},
-        {"empresa inexistente", fixture(kTeste1), "Informe a Empresa ao carregar CTE ! ", QStringLiteral("0099")},
+        {"XML quebrado", apoio::leFixture(kTeste1).left(3000), "Arquivo inválido, não carregado !"},
+        {"empresa não informada", apoio::leFixture(kTeste1), "Informe a Empresa ao carregar CTE ! ", std::nullopt},
+        {"empresa inexistente", apoio::leFixture(kTeste1), "Informe a Empresa ao carregar CTE ! ", QStringLiteral("0099")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -453,7 +416,7 @@ TEST(CargaCte, RecusasNaoDeixamNotaParcial)
     // Not ".XML": nothing is touched.
     t.empresa = QStringLiteral("0001");
     ASSERT_TRUE(t.carregaFixture(kUninfe));
-    EXPECT_FALSE(t.carregador->carrega(t.r.grava(QStringLiteral("cte.txt"), fixture(kTeste1))));
+    EXPECT_FALSE(t.carregador->carrega(t.r.grava(QStringLiteral("cte.txt"), apoio::leFixture(kTeste1))));
     EXPECT_TRUE(t.logTem(QStringLiteral("Arquivo inválido, não carregado !")));
     EXPECT_EQ(t.b(NotaTrabalho::NotaEC).recordCount(), 1);
 }
@@ -472,7 +435,7 @@ TEST(CargaCte, ChaveJaLancadaRecusada)
     t.notaVazia();
     // The same document bare (no envelope, no authorisation): its key comes
     // from infCte/@Id, and it is refused too.
-    QByteArray nu = fixture(kTeste1);
+    QByteArray nu = apoio::leFixture(kTeste1);
     nu = nu.mid(nu.indexOf("<CTe "), nu.indexOf("</CTe>") + 6 - nu.indexOf("<CTe "));
     ASSERT_TRUE(nu.startsWith("<CTe ") && nu.endsWith("</CTe>"));
     EXPECT_FALSE(t.carrega(nu));

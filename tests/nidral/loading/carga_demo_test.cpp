@@ -2,6 +2,8 @@
 // "nidral --criar-retaguarda <pasta> --demo" creates it: its suppliers, items,
 // barcodes, supplier links and companies are the ones the samples name.
 
+#include "amostras_cte.h"
+#include "apoio.h"
 #include "carga_nfe.h"
 #include "dataset.h"
 #include "dm_bde.h"
@@ -10,8 +12,8 @@
 #include "referencias.h"
 #include "retaguarda.h"
 #include "retaguarda_teste.h"
-#include "variante.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,34 +28,48 @@ namespace {
 const char* kAlimentos = "akretion__nfelib__35180834128745000152550010000476491552806942-nfe.xml";
 const char* kFornos = "akretion__nfelib__42210775277525000178550030000266631762885493-procNFe.xml";
 
-struct CargaDemo {
-    teste::Retaguarda r{true};
-    ReferenciasCarga refs{r.dm()};
-    NotaTrabalho nota{r.dm()};
-    TLog log;
-    CarregadorNFe carregador{nota, refs, log};
+// A load against the demo back office.
+struct CargaDemo : teste::CargaTeste {
+    std::unique_ptr<CarregadorNFe> carregador;
 
     CargaDemo()
+        : CargaTeste(true)
     {
-        defineVarianteProcesso(Variante::Nidral);
-        log.MaxAltura = 100000;
     }
     bool carrega(const char* fixture, const QString& empresa = QString())
     {
-        return carregador.carrega(r.copia(QString::fromLatin1(fixture), QStringLiteral("nota.xml")), ModoImportacao::NFe(),
-                                  empresa);
+        if (preparaNota())
+            carregador = std::make_unique<CarregadorNFe>(*nota, *refs, log);
+        return carregador->carrega(r.copia(QString::fromLatin1(fixture), QStringLiteral("nota.xml")), ModoImportacao::NFe(),
+                                   empresa);
     }
-    DataSet& b(NotaTrabalho::Buffer x) { return nota.buffer(x); }
-    QString ec(const char* c) { return b(NotaTrabalho::NotaEC).asString(QString::fromLatin1(c)); }
-    QString ei(const char* c) { return b(NotaTrabalho::NotaEI).asString(QString::fromLatin1(c)); }
-    bool logTem(const QString& t) const
+};
+
+// The program run as a process on a back office that its own demo command
+// created in a folder of the test's.
+struct ProgramaDemo {
+    QTemporaryDir d;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString raiz = d.filePath(QStringLiteral("retaguarda"));
+
+    // "nidral --criar-retaguarda <raiz> --demo".
+    testing::AssertionResult criaRetaguarda()
     {
-        for (const QString& l : log.LtLog())
-            if (l.contains(t))
-                return true;
-        return false;
+        env.insert(QStringLiteral("NIDRAL_HOME"), d.path());
+        env.insert(QStringLiteral("QUOR_RETAGUARDA_SENHA"), QStringLiteral("masterkey"));
+        QProcess cria;
+        inicia(cria, {QStringLiteral("--criar-retaguarda"), raiz, QStringLiteral("--demo")});
+        if (!cria.waitForFinished(120000))
+            return testing::AssertionFailure() << "--criar-retaguarda não terminou";
+        if (cria.exitCode() != 0)
+            return testing::AssertionFailure() << cria.readAllStandardError().toStdString();
+        return testing::AssertionSuccess();
     }
-    std::string textoLog() const { return log.LtLog().join(QLatin1Char('\n')).toStdString(); }
+    void inicia(QProcess& p, const QStringList& argumentos)
+    {
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NIDRAL_EXECUTAVEL), argumentos);
+    }
 };
 
 } // namespace
@@ -163,30 +179,21 @@ TEST(CargaDemo, EmitenteDesconhecidoFicaPendente)
                               "Atenção: Cidade Blumenau não cadastrada no sistema"})
         EXPECT_TRUE(t.logTem(QString::fromUtf8(linha))) << linha << "\n" << t.textoLog();
     EXPECT_FALSE(t.logTem(QStringLiteral("Atenção: Pais ")));
-    EXPECT_FALSE(t.nota.FEmitente);
+    EXPECT_FALSE(t.nota->FEmitente);
 }
 
 // The unattended load, as a process, on a back office created by the
 // program's own demo command.
 TEST(CargaDemo, LinhaDeComandoImprimeANotaEmJson)
 {
-    QTemporaryDir d;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NIDRAL_HOME"), d.path());
-    env.insert(QStringLiteral("QUOR_RETAGUARDA_SENHA"), QStringLiteral("masterkey"));
-    const QString raiz = d.filePath(QStringLiteral("retaguarda"));
-    QProcess cria;
-    cria.setProcessEnvironment(env);
-    cria.start(QStringLiteral(NIDRAL_EXECUTAVEL), {QStringLiteral("--criar-retaguarda"), raiz, QStringLiteral("--demo")});
-    ASSERT_TRUE(cria.waitForFinished(120000));
-    ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
+    ProgramaDemo p;
+    ASSERT_TRUE(p.criaRetaguarda());
 
-    const QString nota = d.filePath(QStringLiteral("nota.xml"));
-    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(qgetenv("QUOR_FIXTURES")) + QLatin1Char('/') + QString::fromLatin1(kAlimentos), nota));
+    const QString nota = p.d.filePath(QStringLiteral("nota.xml"));
+    ASSERT_TRUE(QFile::copy(apoio::fixtures(QString::fromLatin1(kAlimentos)), nota));
     QProcess carga;
-    carga.setProcessEnvironment(env);
-    carga.start(QStringLiteral(NIDRAL_EXECUTAVEL),
-                {raiz, QStringLiteral("--carregar"), nota, QStringLiteral("--empresa"), QStringLiteral("0001"), QStringLiteral("--json")});
+    p.inicia(carga, {p.raiz, QStringLiteral("--carregar"), nota, QStringLiteral("--empresa"), QStringLiteral("0001"),
+                     QStringLiteral("--json")});
     ASSERT_TRUE(carga.waitForFinished(120000));
     const QByteArray erros = carga.readAllStandardError();
     ASSERT_EQ(carga.exitCode(), 0) << erros.toStdString();
@@ -215,26 +222,14 @@ TEST(CargaDemo, LinhaDeComandoImprimeANotaEmJson)
 // without a company the load is refused.
 TEST(CargaDemo, LinhaDeComandoCarregaCte)
 {
-    QTemporaryDir d;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NIDRAL_HOME"), d.path());
-    env.insert(QStringLiteral("QUOR_RETAGUARDA_SENHA"), QStringLiteral("masterkey"));
-    const QString raiz = d.filePath(QStringLiteral("retaguarda"));
-    QProcess cria;
-    cria.setProcessEnvironment(env);
-    cria.start(QStringLiteral(NIDRAL_EXECUTAVEL), {QStringLiteral("--criar-retaguarda"), raiz, QStringLiteral("--demo")});
-    ASSERT_TRUE(cria.waitForFinished(120000));
-    ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
+    ProgramaDemo p;
+    ASSERT_TRUE(p.criaRetaguarda());
 
-    const QString conhecimento = d.filePath(QStringLiteral("frete.xml"));
-    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(qgetenv("QUOR_FIXTURES"))
-                                + QStringLiteral("/Engenere__BrazilFiscalReport__dacte_test_1.xml"),
-                            conhecimento));
+    const QString conhecimento = p.d.filePath(QStringLiteral("frete.xml"));
+    ASSERT_TRUE(QFile::copy(apoio::fixtures(QString::fromLatin1(amostras::kTeste1)), conhecimento));
     auto carrega = [&](const QStringList& extra, QByteArray* erros) {
         QProcess carga;
-        carga.setProcessEnvironment(env);
-        carga.start(QStringLiteral(NIDRAL_EXECUTAVEL),
-                    QStringList{raiz, QStringLiteral("--carregar"), conhecimento, QStringLiteral("--json")} + extra);
+        p.inicia(carga, QStringList{p.raiz, QStringLiteral("--carregar"), conhecimento, QStringLiteral("--json")} + extra);
         EXPECT_TRUE(carga.waitForFinished(120000));
         *erros = carga.readAllStandardError();
         QJsonParseError e{};

@@ -9,7 +9,6 @@
 #include "nota_trabalho.h"
 #include "referencias.h"
 #include "retaguarda_teste.h"
-#include "variante.h"
 
 #include <gtest/gtest.h>
 
@@ -25,27 +24,14 @@ const char* kSn102 = "Unimake__Uninfe__99999999999999999999999999999999999999999
 const char* kServico = "Unimake__Uninfe__NF-e Servico.xml";
 const char* kLocal = "nfephp-org__sped-nfe__nfe_4.00_local_01.txt";
 
-// One load: back office, reference buffers, working note, log.
-struct Carga {
-    Retaguarda r;
-    std::unique_ptr<ReferenciasCarga> refs;
-    std::unique_ptr<NotaTrabalho> nota;
-    TLog log;
+// One NF-e load.
+struct Carga : teste::CargaTeste {
     std::unique_ptr<CarregadorNFe> carregador;
 
-    Carga()
-    {
-        defineVarianteProcesso(Variante::Nidral);
-        log.MaxAltura = 100000;
-    }
-    // Buffers are made after the rows a test inserts, as at start-up.
     bool carrega(const QString& caminho, const QString& empresa = QString())
     {
-        if (!refs) {
-            refs = std::make_unique<ReferenciasCarga>(r.dm());
-            nota = std::make_unique<NotaTrabalho>(r.dm());
+        if (preparaNota())
             carregador = std::make_unique<CarregadorNFe>(*nota, *refs, log);
-        }
         return carregador->carrega(caminho, ModoImportacao::NFe(), empresa);
     }
     bool carregaFixture(const char* nome, const QString& empresa = QString())
@@ -55,24 +41,11 @@ struct Carga {
             destino.replace(QLatin1String(".txt"), QLatin1String(".xml"));
         return carrega(r.copia(QString::fromUtf8(nome), destino), empresa);
     }
-    DataSet& b(NotaTrabalho::Buffer x) { return nota->buffer(x); }
-    QString ec(const char* c) { return b(NotaTrabalho::NotaEC).asString(QString::fromLatin1(c)); }
-    double ecf(const char* c) { return b(NotaTrabalho::NotaEC).asFloat(QString::fromLatin1(c)); }
-    bool logTem(const QString& t) const
-    {
-        for (const QString& l : log.LtLog())
-            if (l.contains(t))
-                return true;
-        return false;
-    }
-    std::string textoLog() const { return log.LtLog().join(QLatin1Char('\n')).toStdString(); }
     // Moves NotaEI to the row of a document item number.
     void item(int nItem)
     {
         ASSERT_TRUE(b(NotaTrabalho::NotaEI).locate(QStringLiteral("Sequencia_do_Lancamento"), nItem));
     }
-    QString ei(const char* c) { return b(NotaTrabalho::NotaEI).asString(QString::fromLatin1(c)); }
-    double eif(const char* c) { return b(NotaTrabalho::NotaEI).asFloat(QString::fromLatin1(c)); }
 };
 
 void registraEmitenteAlimentos(Retaguarda& r)

@@ -2,11 +2,13 @@
 
 #include "apoio.h"
 
+#include "dataset.h"
 #include "dm_bde.h"
 #include "fbconexao.h"
+#include "referencias.h"
 #include "retaguarda.h"
+#include "variante.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -49,10 +51,7 @@ void Retaguarda::insere(const QString& tabela, const Linha& colunas)
 
 QString Retaguarda::copia(const QString& fixture, const QString& nome)
 {
-    QFile f(apoio::fixtures(fixture));
-    if (!f.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "fixture ausente: " << fixture.toStdString();
-    return grava(nome, f.readAll());
+    return grava(nome, apoio::leFixture(fixture));
 }
 
 QString Retaguarda::grava(const QString& nome, const QByteArray& conteudo)
@@ -60,6 +59,57 @@ QString Retaguarda::grava(const QString& nome, const QByteArray& conteudo)
     const QString caminho = pasta.filePath(nome);
     apoio::gravaArquivo(caminho, conteudo);
     return caminho;
+}
+
+CargaTeste::CargaTeste(bool demo)
+    : r(demo)
+{
+    defineVarianteProcesso(Variante::Nidral);
+    log.MaxAltura = 100000;
+}
+
+CargaTeste::~CargaTeste() = default;
+
+bool CargaTeste::preparaNota()
+{
+    if (refs)
+        return false;
+    refs = std::make_unique<nidral::ReferenciasCarga>(r.dm());
+    nota = std::make_unique<nidral::NotaTrabalho>(r.dm());
+    return true;
+}
+
+QString CargaTeste::ec(const char* campo)
+{
+    return b(nidral::NotaTrabalho::NotaEC).asString(QString::fromLatin1(campo));
+}
+
+double CargaTeste::ecf(const char* campo)
+{
+    return b(nidral::NotaTrabalho::NotaEC).asFloat(QString::fromLatin1(campo));
+}
+
+QString CargaTeste::ei(const char* campo)
+{
+    return b(nidral::NotaTrabalho::NotaEI).asString(QString::fromLatin1(campo));
+}
+
+double CargaTeste::eif(const char* campo)
+{
+    return b(nidral::NotaTrabalho::NotaEI).asFloat(QString::fromLatin1(campo));
+}
+
+bool CargaTeste::logTem(const QString& texto) const
+{
+    for (const QString& l : log.LtLog())
+        if (l.contains(texto))
+            return true;
+    return false;
+}
+
+std::string CargaTeste::textoLog() const
+{
+    return log.LtLog().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace teste
