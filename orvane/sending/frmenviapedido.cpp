@@ -47,6 +47,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 QString g_programaEmail = QStringLiteral("xdg-email");
@@ -99,6 +101,36 @@ private:
     DataSetModel* m_fonte;
 };
 
+// Runs one step of the screen; a report or database failure is shown and gives false.
+bool executa(const std::function<void()>& passo)
+{
+    try {
+        passo();
+        return true;
+    } catch (const ErroRelatorio& e) {
+        TMensagens::MSG_Erro(e.texto());
+    } catch (const ErroDataSet& e) {
+        TMensagens::MSG_Erro(e.texto());
+    }
+    return false;
+}
+
+// The sending settings that can change while the screen is open.
+void leDestino(envio::ConfigEnvio& c)
+{
+    c.representante = Sys().Cod_Representante;
+    c.dropbox = ParametrosPedido().FormaDeSincronia == QLatin1String("D");
+    c.pastaDropbox = TDM_Cupom::LeIni(QStringLiteral("DADOS"), QStringLiteral("DropBox"), QString()).trimmed();
+}
+
+QAction* acaoNaBarra(QToolBar* barra, TfrmEnviaPedido* janela, const char* texto, QStyle::StandardPixmap icone,
+                     void (TfrmEnviaPedido::*slot)())
+{
+    auto* a = barra->addAction(janela->style()->standardIcon(icone), QString::fromUtf8(texto));
+    QObject::connect(a, &QAction::triggered, janela, slot);
+    return a;
+}
+
 } // namespace
 
 void TfrmEnviaPedido::defineProgramaEmail(const QString& programa)
@@ -129,9 +161,7 @@ TfrmEnviaPedido::TfrmEnviaPedido(TDM_Cupom& dm, QWidget* parent) : QWidget(paren
 
     envio::ConfigEnvio c;
     c.pastaPrograma = DiretorioAplicacao();
-    c.representante = Sys().Cod_Representante;
-    c.dropbox = ParametrosPedido().FormaDeSincronia == QLatin1String("D");
-    c.pastaDropbox = TDM_Cupom::LeIni(QStringLiteral("DADOS"), QStringLiteral("DropBox"), QString()).trimmed();
+    leDestino(c);
     m_envio = std::make_unique<envio::TEnvioPedidos>(m_dm.Conexao(), c);
     m_envio->aoProgressoZip = [this](int p) { m_progresso->setValue(p); };
     m_envio->aoTipoDesconhecido = [](const QString&, const QString&) {
@@ -139,7 +169,7 @@ TfrmEnviaPedido::TfrmEnviaPedido(TDM_Cupom& dm, QWidget* parent) : QWidget(paren
     };
 
     // Opening: customers, page, dates, mail boxes, search.
-    try {
+    executa([this] {
         QSqlQuery q = executaSql(m_dm.Conexao(),
                                  QStringLiteral("SELECT CODIGO, RAZAO_SOCIAL, CGC, CIDADE FROM CAD_DESTINAT ORDER BY RAZAO_SOCIAL"));
         m_clientes->adiciona(QString(), QString());
@@ -148,9 +178,7 @@ TfrmEnviaPedido::TfrmEnviaPedido(TDM_Cupom& dm, QWidget* parent) : QWidget(paren
                                      .arg(q.value(1).toString().trimmed(), q.value(0).toString().trimmed(),
                                           q.value(2).toString().trimmed(), q.value(3).toString().trimmed()),
                                  q.value(0).toString().trimmed());
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    });
     m_paginas->setCurrentIndex(0);
     m_inicio->setDate(envio::inicioPadrao(Sys().Sys_Cod_Cliente));
     m_fim->setDate(QDate::currentDate());
@@ -176,15 +204,10 @@ QWidget* TfrmEnviaPedido::paginaArquivo()
     auto* l = new QVBoxLayout(pagina);
     auto* barra = new QToolBar(QStringLiteral("Arquivo de envio"), pagina);
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto cria = [this, barra](const char* texto, QStyle::StandardPixmap icone, auto slot) {
-        auto* a = barra->addAction(style()->standardIcon(icone), QString::fromUtf8(texto));
-        connect(a, &QAction::triggered, this, slot);
-        m_acoes.append(a);
-        return a;
-    };
-    cria(kGerar, QStyle::SP_DialogSaveButton, &TfrmEnviaPedido::GerarArquivo)->setShortcut(QKeySequence(QStringLiteral("Alt+G")));
-    cria(kEmail, QStyle::SP_ArrowForward, &TfrmEnviaPedido::EnviarEmail);
-    cria(kFechar, QStyle::SP_DialogCloseButton, &TfrmEnviaPedido::fecha);
+    QAction* gerar = acaoNaBarra(barra, this, kGerar, QStyle::SP_DialogSaveButton, &TfrmEnviaPedido::GerarArquivo);
+    gerar->setShortcut(QKeySequence(QStringLiteral("Alt+G")));
+    m_acoes << gerar << acaoNaBarra(barra, this, kEmail, QStyle::SP_ArrowForward, &TfrmEnviaPedido::EnviarEmail)
+            << acaoNaBarra(barra, this, kFechar, QStyle::SP_DialogCloseButton, &TfrmEnviaPedido::fecha);
     l->addWidget(barra);
 
     auto* filtros = new QGridLayout;
@@ -255,13 +278,9 @@ QWidget* TfrmEnviaPedido::paginaEnviar()
     auto* l = new QVBoxLayout(pagina);
     auto* barra = new QToolBar(QStringLiteral("Enviar"), pagina);
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* cliente = barra->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QString::fromUtf8(kCliente));
-    auto* anexar = barra->addAction(style()->standardIcon(QStyle::SP_FileLinkIcon), QString::fromUtf8(kAnexar));
-    auto* fechar = barra->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString::fromUtf8(kFechar));
-    connect(cliente, &QAction::triggered, this, &TfrmEnviaPedido::EnviarPedidoCliente);
-    connect(anexar, &QAction::triggered, this, &TfrmEnviaPedido::Anexar);
-    connect(fechar, &QAction::triggered, this, &TfrmEnviaPedido::fecha);
-    m_acoes << cliente << anexar;
+    m_acoes << acaoNaBarra(barra, this, kCliente, QStyle::SP_ArrowForward, &TfrmEnviaPedido::EnviarPedidoCliente)
+            << acaoNaBarra(barra, this, kAnexar, QStyle::SP_FileLinkIcon, &TfrmEnviaPedido::Anexar);
+    acaoNaBarra(barra, this, kFechar, QStyle::SP_DialogCloseButton, &TfrmEnviaPedido::fecha);
     l->addWidget(barra);
 
     auto* anexos = new QLabel(QStringLiteral("Arquivos Anexos"), pagina);
@@ -285,13 +304,15 @@ QWidget* TfrmEnviaPedido::paginaEnviar()
     connect(excluir, &QPushButton::clicked, this, [this] { delete m_anexos->currentItem(); });
 
     auto* campos = new QFormLayout;
-    m_para = new QLineEdit(pagina);
-    m_cc = new QLineEdit(pagina);
-    m_assunto = new QLineEdit(pagina);
+    auto caixa = [pagina](const char* nome) {
+        auto* e = new QLineEdit(pagina);
+        e->setObjectName(QLatin1String(nome));
+        return e;
+    };
+    m_para = caixa("edPara");
+    m_cc = caixa("edCC");
+    m_assunto = caixa("edAssunto");
     m_mensagem = new QPlainTextEdit(pagina);
-    m_para->setObjectName(QStringLiteral("edPara"));
-    m_cc->setObjectName(QStringLiteral("edCC"));
-    m_assunto->setObjectName(QStringLiteral("edAssunto"));
     m_mensagem->setObjectName(QStringLiteral("edMensagem"));
     campos->addRow(QStringLiteral("Para"), m_para);
     campos->addRow(QStringLiteral("CC"), m_cc);
@@ -349,7 +370,7 @@ void TfrmEnviaPedido::atualizaAcoes()
 
 void TfrmEnviaPedido::Pesquisar()
 {
-    try {
+    executa([this] {
         envio::FiltroPedidos f;
         f.inicio = m_inicio->date();
         f.fim = m_fim->date();
@@ -357,9 +378,7 @@ void TfrmEnviaPedido::Pesquisar()
         f.cliente = m_cliente->text().trimmed();
         CursorEspera espera;
         novaLista(envio::pesquisaPedidos(m_dm.Conexao(), f));
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    });
 }
 
 void TfrmEnviaPedido::ProcuraCliente()
@@ -369,23 +388,19 @@ void TfrmEnviaPedido::ProcuraCliente()
         m_clientes->setIndexItem(0);
         return;
     }
-    try {
+    executa([this, &codigo] {
         QSqlQuery q = executaSql(m_dm.Conexao(),
                                  QStringLiteral("SELECT CAD_DESTINAT.CODIGO, CAD_DESTINAT.RAZAO_SOCIAL FROM CAD_DESTINAT "
                                                 "WHERE (CAD_DESTINAT.CODIGO = ?)"),
                                  {codigo});
         if (q.next()) m_clientes->selecionaValor(q.value(0).toString().trimmed());
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    });
 }
 
 bool TfrmEnviaPedido::preparaDestino()
 {
     envio::ConfigEnvio c = m_envio->config();
-    c.representante = Sys().Cod_Representante;
-    c.dropbox = ParametrosPedido().FormaDeSincronia == QLatin1String("D");
-    c.pastaDropbox = TDM_Cupom::LeIni(QStringLiteral("DADOS"), QStringLiteral("DropBox"), QString()).trimmed();
+    leDestino(c);
     if (c.dropbox && c.pastaDropbox.isEmpty()) {
         c.pastaDropbox = SelecionaPasta(QStringLiteral("Selecione a pasta para exportar os Pedidos"));
         if (c.pastaDropbox.isEmpty()) return false;
@@ -421,30 +436,17 @@ void TfrmEnviaPedido::GerarArquivo()
     } else {
         envio::restringeSelecionados(*m_lista);
         atualizaAcoes();
-        try {
+        const bool gravou = executa([this] {
             CursorEspera espera;
             m_envio->gravaResumo(*m_lista, m_inicio->date(), m_fim->date());
-        } catch (const ErroRelatorio& e) {
-            TMensagens::MSG_Erro(e.texto());
-            return;
-        } catch (const ErroDataSet& e) {
-            TMensagens::MSG_Erro(e.texto());
-            return;
-        }
+        });
+        if (!gravou) return;
     }
-    if (!m_envio->config().dropbox) {
-        QString erro;
-        const bool ok = m_envio->arquiva(&erro);
-        m_progresso->setValue(0);
-        if (!ok) {
-            TMensagens::MSG_Erro(QStringLiteral("Error Msg: ") + erro);
-            return;
-        }
-    }
+    if (!arquivaEnvio()) return;
     if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Arquivo de Pedidos gerado com sucesso em: \r\n") + m_envio->FArquivoTXT +
                                     QStringLiteral("\r\n\r\nEnviar E-Mail com o arquivo do Pedido?")))
         return;
-    entregaEmail(m_envio->config().dropbox ? m_envio->FArquivoPDF : m_envio->FArquivoTXT);
+    entregaEmail();
 }
 
 void TfrmEnviaPedido::EnviarEmail()
@@ -456,33 +458,30 @@ void TfrmEnviaPedido::EnviarEmail()
         TMensagens::MSG_Informacao(QStringLiteral("Sem registros !"));
         return;
     }
-    try {
+    const bool gravou = executa([this] {
         CursorEspera espera;
         TDmReport(m_dm.Conexao()).scriptImpressao(ParametrosPedido().CodigoEmpresa.isEmpty() ? Sys().Empresa
                                                                                            : ParametrosPedido().CodigoEmpresa,
                                                   ParametrosPedido().UtilizaGrade);
         m_envio->gravaFolhaPedido(pedidoAtual(), m_inicio->date(), m_fim->date());
-    } catch (const ErroRelatorio& e) {
-        TMensagens::MSG_Erro(e.texto());
-        return;
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-        return;
-    }
-    if (!m_envio->config().dropbox) {
-        QString erro;
-        const bool ok = m_envio->arquiva(&erro);
-        m_progresso->setValue(0);
-        if (!ok) {
-            TMensagens::MSG_Erro(QStringLiteral("Error Msg: ") + erro);
-            return;
-        }
-    }
-    entregaEmail(m_envio->config().dropbox ? m_envio->FArquivoPDF : m_envio->FArquivoTXT);
+    });
+    if (gravou && arquivaEnvio()) entregaEmail();
 }
 
-void TfrmEnviaPedido::entregaEmail(const QString& anexo)
+bool TfrmEnviaPedido::arquivaEnvio()
 {
+    // In Dropbox mode the files stay in the folder as they are.
+    if (m_envio->config().dropbox) return true;
+    QString erro;
+    const bool ok = m_envio->arquiva(&erro);
+    m_progresso->setValue(0);
+    if (!ok) TMensagens::MSG_Erro(QStringLiteral("Error Msg: ") + erro);
+    return ok;
+}
+
+void TfrmEnviaPedido::entregaEmail()
+{
+    const QString anexo = m_envio->config().dropbox ? m_envio->FArquivoPDF : m_envio->FArquivoTXT;
     TEntregaEmail e;
     // The mail window deletes what it sent: a file of the Dropbox folder goes
     // as a copy, so the head office still gets the original.
@@ -500,16 +499,20 @@ void TfrmEnviaPedido::entregaEmail(const QString& anexo)
     AbreEnviaEmail(e);
 }
 
-QString TfrmEnviaPedido::pedidoAtual() const
+QString TfrmEnviaPedido::valorAtual(const QString& campo) const
 {
     if (!m_lista || m_lista->currentIndex() < 0) return QString();
-    return m_lista->value(QStringLiteral("NUMERO_DO_PEDIDO")).toString().trimmed();
+    return m_lista->value(campo).toString().trimmed();
+}
+
+QString TfrmEnviaPedido::pedidoAtual() const
+{
+    return valorAtual(QStringLiteral("NUMERO_DO_PEDIDO"));
 }
 
 QString TfrmEnviaPedido::emailAtual() const
 {
-    if (!m_lista || m_lista->currentIndex() < 0) return QString();
-    return m_lista->value(QStringLiteral("ENDERECO_ELETRONICO")).toString().trimmed();
+    return valorAtual(QStringLiteral("ENDERECO_ELETRONICO"));
 }
 
 QStringList TfrmEnviaPedido::Anexos() const
@@ -532,16 +535,11 @@ void TfrmEnviaPedido::EnviarPedidoCliente()
         return;
     }
     QString pdf;
-    try {
+    const bool gerou = executa([this, &numero, &pdf] {
         CursorEspera espera;
         pdf = TDmReport(m_dm.Conexao()).GeraPDFPedido(numero);
-    } catch (const ErroRelatorio& e) {
-        TMensagens::MSG_Erro(e.texto());
-        return;
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-        return;
-    }
+    });
+    if (!gerou) return;
     m_anexos->clear();
     adicionaAnexo(pdf);
     m_para->setText(emailAtual());

@@ -74,9 +74,11 @@ private:
     void novaLista(std::unique_ptr<DataSet> lista);
     void atualizaAcoes();
     bool preparaDestino();
+    bool arquivaEnvio();
+    QString valorAtual(const QString& campo) const;
     QString pedidoAtual() const;
     QString emailAtual() const;
-    void entregaEmail(const QString& anexo);
+    void entregaEmail();
     void fecha();
 
     TDM_Cupom& m_dm;
