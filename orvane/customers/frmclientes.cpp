@@ -33,6 +33,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <initializer_list>
+
 namespace {
 
 const QString kCodigo = QStringLiteral("CODIGO");
@@ -71,6 +74,37 @@ QGroupBox* grupo(const QString& titulo, QLayout* conteudo)
     return g;
 }
 
+struct Coluna {
+    const char* campo;
+    const char* titulo;
+};
+
+// The grid of a data set shows these columns only, with these titles; dates as dd/MM/yyyy.
+void mostraColunas(DataSet* ds, std::initializer_list<Coluna> colunas)
+{
+    for (int i = 0; i < ds->fieldCount(); ++i)
+        ds->fieldDef(ds->field(i).nome).visivel = false;
+    for (const Coluna& c : colunas) {
+        if (!ds->hasField(QLatin1String(c.campo)))
+            continue;
+        Campo& campo = ds->fieldDef(QLatin1String(c.campo));
+        campo.visivel = true;
+        campo.rotulo = QString::fromUtf8(c.titulo);
+        if (campo.tipo == TipoCampo::Data)
+            campo.formato = QStringLiteral("dd/MM/yyyy");
+    }
+}
+
+// A database failure of a step is shown; the window carries on.
+void mostraFalhaBanco(const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const ErroDataSet& e) {
+        TMensagens::MSG_Erro(e.texto());
+    }
+}
+
 } // namespace
 
 TfrmClientes::TfrmClientes(TDM_Cupom& dm, QWidget* parent) : TfrmModelo(&dm, parent)
@@ -85,27 +119,15 @@ TfrmClientes::TfrmClientes(TDM_Cupom& dm, QWidget* parent) : TfrmModelo(&dm, par
     m_cad->defineRepresentante(ParametrosPedido().MaisDeUmRepresentante ? QString() : Sys().Cod_Representante);
 
     DataSet* c = m_cad->Cliente();
-    for (int i = 0; i < c->fieldCount(); ++i)
-        c->fieldDef(c->field(i).nome).visivel = false;
-    const struct { const char* campo; const char* titulo; } colunas[] = {
-        {"CODIGO", "Código"}, {"RAZAO_SOCIAL", "Razão Social"}, {"NOME_FANTASIA_EMITDEST", "Nome Fantasia"},
-        {"CGC", "CNPJ / CPF"}, {"CIDADE", "Cidade"}, {"UF", "UF"}, {"INATIVO", "Inativo"}};
-    for (const auto& col : colunas) {
-        Campo& campo = c->fieldDef(QLatin1String(col.campo));
-        campo.visivel = true;
-        campo.rotulo = QString::fromUtf8(col.titulo);
-    }
+    mostraColunas(c, {{"CODIGO", "Código"}, {"RAZAO_SOCIAL", "Razão Social"}, {"NOME_FANTASIA_EMITDEST", "Nome Fantasia"},
+                      {"CGC", "CNPJ / CPF"}, {"CIDADE", "Cidade"}, {"UF", "UF"}, {"INATIVO", "Inativo"}});
     defineCadastro(c);
     grade()->setItemDelegate(new TDelegadoMaiusculas(grade(), QStringLiteral("INATIVO")));
     grade()->horizontalHeader()->setStretchLastSection(true);
     connect(grade(), &QAbstractItemView::doubleClicked, this, [this] { MostraFicha(); });
 
     // The detail rows' fields are known once they have been read.
-    try {
-        m_cad->CarregaDetalhes();
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    mostraFalhaBanco([this] { m_cad->CarregaDetalhes(); });
     for (DataSet* d : {m_cad->Ficha()})
         for (const Campo& campo : d->fields())
             if (campo.tipo == TipoCampo::Flutuante)
@@ -223,14 +245,12 @@ void TfrmClientes::carregaConsultas()
 {
     for (auto it = m_consultas.cbegin(); it != m_consultas.cend(); ++it) {
         QList<QStringList> linhas;
-        try {
+        mostraFalhaBanco([this, &it, &linhas] {
             QSqlQuery q = executaSql(m_cad->Cliente()->conexao() ? *m_cad->Cliente()->conexao() : dm()->Conexao(),
                                      it.value());
             while (q.next())
                 linhas.append({q.value(0).toString(), q.value(1).toString()});
-        } catch (const ErroDataSet& e) {
-            TMensagens::MSG_Erro(e.texto());
-        }
+        });
         // The box shows code and description; the code is the value.
         QComboBox* cb = it.key();
         cb->clear();
@@ -259,11 +279,7 @@ QWidget* TfrmClientes::paginaDadosPessoais()
     cgc->setPlaceholderText(QStringLiteral("99.999.999/9999-99"));
     QLineEdit* ie = texto(QStringLiteral("IE"), 170);
     QLineEdit* cidade = texto(QStringLiteral("CIDADE"), 220);
-    m_btCidade = new QToolButton;
-    m_btCidade->setObjectName(QStringLiteral("btCidade"));
-    m_btCidade->setText(QStringLiteral("..."));
-    m_btCidade->setToolTip(QStringLiteral("Abre a tela de cadastro de cidades."));
-    connect(m_btCidade, &QToolButton::clicked, this, [this] { escolheCidade(0); });
+    m_btCidade = botaoCidade(QStringLiteral("btCidade"), 0);
     connect(tipo, &QComboBox::currentIndexChanged, this, [this, cgc] {
         const bool juridica = m_cad->Cliente()->asString(QStringLiteral("TIPO_PESSOA")) != QLatin1String("FISICA");
         cgc->setPlaceholderText(juridica ? QStringLiteral("99.999.999/9999-99") : QStringLiteral("999.999.999-99"));
@@ -420,11 +436,7 @@ QWidget* TfrmClientes::paginaComplementos2()
         const QString s = QLatin1String(sufixo);
         f->addRow(QStringLiteral("Endereço"), texto(QStringLiteral("CAD_END_COB.ENDERECO_DE_") + s));
         f->addRow(QStringLiteral("Bairro"), texto(QStringLiteral("CAD_END_COB.BAIRRO_DE_") + s));
-        botao = new QToolButton;
-        botao->setObjectName(QStringLiteral("btCidade_") + s);
-        botao->setText(QStringLiteral("..."));
-        botao->setToolTip(QStringLiteral("Abre a tela de cadastro de cidades."));
-        connect(botao, &QToolButton::clicked, this, [this, qual] { escolheCidade(qual); });
+        botao = botaoCidade(QStringLiteral("btCidade_") + s, qual);
         auto* h = new QHBoxLayout;
         h->addWidget(texto(QStringLiteral("CAD_END_COB.CIDADE_DE_") + s, 220));
         h->addWidget(botao);
@@ -440,20 +452,8 @@ QWidget* TfrmClientes::paginaComplementos2()
     g->addWidget(grupo(QStringLiteral("Endereço de Cobrança"), endereco("COBRANCA", m_btCidadeCobranca, 2)), 0, 1);
 
     DataSet* aut = m_cad->Autorizados();
-    const struct { const char* campo; const char* titulo; } colunas[] = {
-        {"SEQUENCIA", "Seq."}, {"NOME", "Nome"}, {"ENDERECO", "Endereço"}, {"CGC_CPF", "CPF/CNPJ"},
-        {"TELEFONE", "Telefone"}, {"DATA_DA_AUTORIZACAO", "Autorizado em"}};
-    for (int i = 0; i < aut->fieldCount(); ++i)
-        aut->fieldDef(aut->field(i).nome).visivel = false;
-    for (const auto& c : colunas) {
-        if (!aut->hasField(QLatin1String(c.campo)))
-            continue;
-        Campo& campo = aut->fieldDef(QLatin1String(c.campo));
-        campo.visivel = true;
-        campo.rotulo = QString::fromUtf8(c.titulo);
-        if (campo.tipo == TipoCampo::Data)
-            campo.formato = QStringLiteral("dd/MM/yyyy");
-    }
+    mostraColunas(aut, {{"SEQUENCIA", "Seq."}, {"NOME", "Nome"}, {"ENDERECO", "Endereço"}, {"CGC_CPF", "CPF/CNPJ"},
+                        {"TELEFONE", "Telefone"}, {"DATA_DA_AUTORIZACAO", "Autorizado em"}});
     m_gradeAut = new QTableView;
     m_gradeAut->setObjectName(QStringLiteral("gradeAutorizados"));
     auto* modelo = new DataSetModel(aut, m_gradeAut);
@@ -469,12 +469,10 @@ QWidget* TfrmClientes::paginaComplementos2()
     m_btExcluiAut = new QPushButton(QStringLiteral("Excluir"));
     m_btExcluiAut->setObjectName(QStringLiteral("btExcluiAutorizado"));
     connect(m_btNovoAut, &QPushButton::clicked, this, [this] {
-        try {
+        mostraFalhaBanco([this] {
             m_cad->NovoAutorizado();
             m_gradeAut->setFocus();
-        } catch (const ErroDataSet& e) {
-            TMensagens::MSG_Erro(e.texto());
-        }
+        });
     });
     connect(m_btExcluiAut, &QPushButton::clicked, this, &TfrmClientes::ExcluiAutorizado);
     auto* la = new QVBoxLayout;
@@ -594,6 +592,25 @@ void TfrmClientes::focaTipoPessoa()
         tipo->setFocus();
 }
 
+void TfrmClientes::abreFicha()
+{
+    mostraValores();
+    MostraFicha();
+    m_paginas->setCurrentIndex(0);
+    aoMudarEstado();
+    focaTipoPessoa();
+}
+
+QToolButton* TfrmClientes::botaoCidade(const QString& nome, int qual)
+{
+    auto* b = new QToolButton;
+    b->setObjectName(nome);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QStringLiteral("Abre a tela de cadastro de cidades."));
+    connect(b, &QToolButton::clicked, this, [this, qual] { escolheCidade(qual); });
+    return b;
+}
+
 // ---------------------------------------------------------------- actions
 
 void TfrmClientes::Novo()
@@ -605,11 +622,7 @@ void TfrmClientes::Novo()
         TMensagens::MSG_Atencao(QStringLiteral("Não foi possível inserir novo registro !"));
         return;
     }
-    mostraValores();
-    MostraFicha();
-    m_paginas->setCurrentIndex(0);
-    aoMudarEstado();
-    focaTipoPessoa();
+    abreFicha();
 }
 
 void TfrmClientes::AlterarCliente()
@@ -627,11 +640,7 @@ void TfrmClientes::AlterarCliente()
         TMensagens::MSG_Atencao(QStringLiteral("Não foi possível alterar o registro !"));
         return;
     }
-    mostraValores();
-    MostraFicha();
-    m_paginas->setCurrentIndex(0);
-    aoMudarEstado();
-    focaTipoPessoa();
+    abreFicha();
 }
 
 void TfrmClientes::ExcluirCliente()
@@ -735,11 +744,7 @@ void TfrmClientes::ExcluiAutorizado()
     // "Não" keeps the person as it is.
     if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Confirma Exclusão do Registro ?")))
         return;
-    try {
-        m_cad->ExcluiAutorizado();
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    mostraFalhaBanco([this] { m_cad->ExcluiAutorizado(); });
 }
 
 void TfrmClientes::escolheCidade(int qual)
@@ -749,14 +754,12 @@ void TfrmClientes::escolheCidade(int qual)
     QString cidade, uf;
     if (!PesquisaCidade(this, *dm(), &cidade, &uf))
         return;
-    try {
+    mostraFalhaBanco([&] {
         if (qual == 0)
             m_cad->DefineCidade(cidade, uf);
         else
             m_cad->DefineCidadeEndereco(qual == 1, cidade, uf);
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    });
     mostraValores();
 }
 
@@ -804,7 +807,7 @@ void TfrmClientes::confereCgc()
     }
     c->setValue(QStringLiteral("CGC"), mascaraDocumento(cgc));
     vinculador()->atualizaEditores();
-    try {
+    mostraFalhaBanco([this, c] {
         if (!m_cad->UtilizaCgcCliente())
             return;
         const QString outro = m_cad->ClienteComMesmoCgc(c->asString(QStringLiteral("CGC")));
@@ -818,9 +821,7 @@ void TfrmClientes::confereCgc()
             AlterarCliente();
         else
             MostraLista();
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    });
 }
 
 void TfrmClientes::confereIe()

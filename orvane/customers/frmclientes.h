@@ -68,6 +68,9 @@ private:
     void confereIe();
     void mostraFalha(const FalhaCliente& f);
     void focaTipoPessoa();
+    // The record sheet opened on its first page for the record being edited.
+    void abreFicha();
+    QToolButton* botaoCidade(const QString& nome, int qual);
     // Every editor shows the customer's and its details' current values again.
     void mostraValores();
     void atualizaDetalhes();
