@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "frmclientes.h"
 #include "frmpesquisas.h"
+#include "janelasteste.h"
 #include "sistema.h"
 
 #include <QAction>
@@ -18,16 +19,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
-
-bool espera(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 300 && !cond(); ++i)
-        QTest::qWait(10);
-    return cond();
-}
-
-} // namespace
+using apoio::esperaAte;
+using apoio::mostraAtiva;
 
 class JanelaClientes : public ClientesTeste {
 protected:
@@ -38,13 +31,6 @@ protected:
         cidade(QStringLiteral("CAMPINAS"), QStringLiteral("SP"), QStringLiteral("BRASIL"), QStringLiteral("3509502"));
         cliente(QStringLiteral("0001"), {{QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ESTRELA MODAS LTDA")},
                                          {QStringLiteral("CODIGO_DO_REPRESENTANTE"), QStringLiteral("0001")}});
-    }
-    void mostra(QWidget& w)
-    {
-        w.show();
-        QApplication::setActiveWindow(&w);
-        w.activateWindow();
-        (void)QTest::qWaitForWindowActive(&w, 2000);
     }
     // Saves and returns the one message the save showed.
     QString grava(TfrmClientes& j)
@@ -67,7 +53,7 @@ protected:
 TEST_F(JanelaClientes, NovoClienteDigitadoRecusadoGravadoEAchadoNaPesquisa)
 {
     TfrmClientes j(*dm);
-    mostra(j);
+    mostraAtiva(&j);
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Cadastro de Clientes"));
     ASSERT_TRUE(j.actNovo->isEnabled());
     j.actNovo->trigger();
@@ -75,7 +61,7 @@ TEST_F(JanelaClientes, NovoClienteDigitadoRecusadoGravadoEAchadoNaPesquisa)
     EXPECT_EQ(j.editor(QStringLiteral("CODIGO")) ? qobject_cast<QLineEdit*>(j.editor(QStringLiteral("CODIGO")))->text()
                                                  : QString(),
               QStringLiteral("Z999"));
-    EXPECT_TRUE(espera([&] { return j.editor(QStringLiteral("TIPO_PESSOA"))->hasFocus(); }));
+    EXPECT_TRUE(esperaAte([&] { return j.editor(QStringLiteral("TIPO_PESSOA"))->hasFocus(); }));
 
     // Each refusal names what is missing, shows its page and waits in the box concerned.
     struct Passo {
@@ -132,16 +118,16 @@ TEST_F(JanelaClientes, NovoClienteDigitadoRecusadoGravadoEAchadoNaPesquisa)
     // The customer search of the order window offers it.
     TfrmPesquisaCliente pesquisa(dm->Conexao());
     pesquisa.show();
-    ASSERT_TRUE(espera([&] { return pesquisa.consulta().active() && pesquisa.consulta().recordCount() == 2; }));
+    ASSERT_TRUE(esperaAte([&] { return pesquisa.consulta().active() && pesquisa.consulta().recordCount() == 2; }));
     QTest::keyClicks(pesquisa.filtro(), QStringLiteral("LOJA NOVA"));
-    ASSERT_TRUE(espera([&] { return pesquisa.consulta().recordCount() == 1; }));
+    ASSERT_TRUE(esperaAte([&] { return pesquisa.consulta().recordCount() == 1; }));
     EXPECT_EQ(pesquisa.PrimeiraColuna(), QStringLiteral("Z999"));
 }
 
 TEST_F(JanelaClientes, PessoaFisicaCpfRecusadoAoSairEAutorizadoNaoExcluidoNoNao)
 {
     TfrmClientes j(*dm);
-    mostra(j);
+    mostraAtiva(&j);
     j.actNovo->trigger();
     auto* tipo = qobject_cast<QComboBox*>(j.editor(QStringLiteral("TIPO_PESSOA")));
     ASSERT_NE(tipo, nullptr);
@@ -154,7 +140,7 @@ TEST_F(JanelaClientes, PessoaFisicaCpfRecusadoAoSairEAutorizadoNaoExcluidoNoNao)
     TMensagens::limpaRoteiro();
     j.editor(QStringLiteral("RAZAO_SOCIAL"))->setFocus();
     EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("CPF Inválido !")});
-    EXPECT_TRUE(espera([&] { return j.editor(QStringLiteral("CGC"))->hasFocus(); }));
+    EXPECT_TRUE(esperaAte([&] { return j.editor(QStringLiteral("CGC"))->hasFocus(); }));
     EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("CGC")), QString());
 
     // An authorised buyer kept when the deletion is answered "Não".

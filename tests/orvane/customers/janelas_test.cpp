@@ -10,6 +10,7 @@
 #include "frmprincipal.h"
 #include "frmpesquisas.h"
 #include "janelascliente.h"
+#include "janelasteste.h"
 #include "pesquisas.h"
 #include "sistema.h"
 
@@ -29,23 +30,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using apoio::esperaAte;
+using apoio::mostraAtiva;
+
 namespace {
-
-void mostraAtiva(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w, 2000);
-}
-
-// Waits (processing events) until cond holds or the attempts run out.
-bool espera(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 300 && !cond(); ++i)
-        QTest::qWait(10);
-    return cond();
-}
 
 // Runs acao on the modal window that satisfies e once it is shown. A window acao left
 // open is closed, so a failing step fails the test instead of holding it.
@@ -109,7 +97,7 @@ TEST_F(JanelasClientes, EscolhaPeloCodigoSoComOTeclado)
     TFChecaCliente janela(*dm);
     mostraAtiva(&janela);
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Cliente"));
-    ASSERT_TRUE(espera([&] { return janela.edCodigo()->hasFocus(); }));
+    ASSERT_TRUE(esperaAte([&] { return janela.edCodigo()->hasFocus(); }));
 
     // "1" is looked up as customer 0001 when the field is left.
     QTest::keyClicks(janela.edCodigo(), QStringLiteral("1"));
@@ -221,7 +209,7 @@ TEST_F(JanelasClientes, F1AbreAPesquisaDeClientes)
     EXPECT_EQ(linhasFiltradas, 1);
     EXPECT_EQ(inativo, QStringLiteral("S"));   // inactive customers are offered too
     EXPECT_EQ(janela.edCodigo()->text(), QStringLiteral("0002"));
-    EXPECT_TRUE(espera([&] { return janela.edCodigo()->hasFocus(); }));
+    EXPECT_TRUE(esperaAte([&] { return janela.edCodigo()->hasFocus(); }));
     EXPECT_TRUE(janela.isVisible());
 
     // Escape in the search: nothing changes.
@@ -237,7 +225,7 @@ TEST_F(JanelasClientes, DadosDoClienteCancelarRestauraSoOCadastro)
     TFDados_Cliente janela(*dm);
     mostraAtiva(&janela);
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Dados do Cliente"));
-    ASSERT_TRUE(espera([&] { return janela.edCgc()->hasFocus(); }));
+    ASSERT_TRUE(esperaAte([&] { return janela.edCgc()->hasFocus(); }));
     EXPECT_EQ(janela.barraStatus()->text(), QStringLiteral("  Informe CGC"));
     EXPECT_EQ(janela.edUF()->text(), QStringLiteral("SP"));
 
@@ -293,7 +281,7 @@ TEST_F(JanelasClientes, DadosDoClienteOkGuardaODigitado)
     c.setValue(QStringLiteral("TELEFONE"), QStringLiteral("(19) 3254-7788"));
     TFDados_Cliente janela(*dm);
     mostraAtiva(&janela);
-    ASSERT_TRUE(espera([&] { return janela.edCgc()->hasFocus(); }));
+    ASSERT_TRUE(esperaAte([&] { return janela.edCgc()->hasFocus(); }));
     janela.edCgc()->selectAll();
     QTest::keyClicks(janela.edCgc(), QStringLiteral("123.456.789-09"));
     janela.edCep()->setFocus();

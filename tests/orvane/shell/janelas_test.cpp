@@ -16,6 +16,7 @@
 #include "frmusuarios.h"
 #include "funcoes.h"
 #include "inicio.h"
+#include "janelasteste.h"
 #include "sistema.h"
 
 #include <QTreeView>
@@ -36,36 +37,9 @@
 
 #include <functional>
 
-namespace {
-
-// Runs acao on the next modal window that appears (polls until it does).
-void quandoModal(std::function<void(QWidget*)> acao, int tentativas = 200)
-{
-    QTimer::singleShot(10, [acao, tentativas] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            acao(m);
-        else if (tentativas > 0)
-            quandoModal(acao, tentativas - 1);
-    });
-}
-
-// Waits until cond holds or about two seconds passed.
-bool espera(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 200 && !cond(); ++i)
-        QTest::qWait(10);
-    return cond();
-}
-
-void mostraAtiva(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w, 1000);
-}
-
-} // namespace
+using apoio::esperaAte;
+using apoio::mostraAtiva;
+using apoio::quandoModal;
 
 class LoginTeste : public ProgramaOrvane {
 protected:
@@ -103,7 +77,7 @@ TEST_F(LoginTeste, PrimeiraPartidaComImportacaoAceitaTerminaNoLogin)
     });
     login.setModal(true);
     mostraAtiva(&login);
-    ASSERT_TRUE(espera([&] { return importadorAberto && QApplication::activeModalWidget() == &login; }));
+    ASSERT_TRUE(esperaAte([&] { return importadorAberto && QApplication::activeModalWidget() == &login; }));
     QTest::qWait(50);
     EXPECT_EQ(ParametrosPedido().FormaDeSincronia, QStringLiteral("N"));
     EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN")), 0);
@@ -152,7 +126,7 @@ TEST_F(LoginTeste, UsuarioDesconhecidoLimpaOCodigo)
     QTest::keyClick(login.edUsuario(), Qt::Key_Return);
     EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Usuário não cadastrado no sistema !")});
     EXPECT_TRUE(login.edUsuario()->text().isEmpty());
-    EXPECT_TRUE(espera([&] { return QApplication::focusWidget() == login.edUsuario(); }));
+    EXPECT_TRUE(esperaAte([&] { return QApplication::focusWidget() == login.edUsuario(); }));
 }
 
 TEST_F(LoginTeste, BomLoginAbreAPrincipalComOsComandosDoNivel)
@@ -208,21 +182,28 @@ TEST_F(LoginTeste, LoginLembradoPreencheUsuarioEEmpresa)
     GravaIni(QStringLiteral("ULTIMO_LOGIN"), QStringLiteral("EMPRESA"), QStringLiteral("0002"));
     TfrmLogin login(*dm);
     mostraAtiva(&login);
-    ASSERT_TRUE(espera([&] { return !login.edNome()->text().isEmpty(); }));
+    ASSERT_TRUE(esperaAte([&] { return !login.edNome()->text().isEmpty(); }));
     EXPECT_EQ(login.edUsuario()->text(), QStringLiteral("0001"));
     EXPECT_EQ(login.edEmpresa()->text(), QStringLiteral("0002"));
     EXPECT_EQ(login.cbEmpresas()->currentText(), QStringLiteral("0002 - SEGUNDA SA"));
     EXPECT_EQ(QApplication::focusWidget(), login.edSenha());
 }
 
-using PrincipalTeste = LoginTeste;
+class PrincipalTeste : public LoginTeste {
+protected:
+    // A supervisor of the demo company logged in, orders sent normally.
+    void supervisor()
+    {
+        demo();
+        Sys().Empresa = QStringLiteral("0001");
+        Sys().Nivel_Acesso = QStringLiteral("S");
+        ParametrosPedido().FormaDeSincronia = QStringLiteral("N");
+    }
+};
 
 TEST_F(PrincipalTeste, JanelaFilhaAbreUmaVezComUmBotao)
 {
-    demo();
-    Sys().Empresa = QStringLiteral("0001");
-    Sys().Nivel_Acesso = QStringLiteral("S");
-    ParametrosPedido().FormaDeSincronia = QStringLiteral("N");
+    supervisor();
     TfrmPrincipal principal(*dm);
     principal.show();
     QWidget* primeira = principal.AbreComando(QStringLiteral("Parâmetros"));
@@ -247,10 +228,7 @@ TEST_F(PrincipalTeste, JanelaFilhaAbreUmaVezComUmBotao)
 
 TEST_F(PrincipalTeste, JanelaDeCadastroNaoFechaEditando)
 {
-    demo();
-    Sys().Empresa = QStringLiteral("0001");
-    Sys().Nivel_Acesso = QStringLiteral("S");
-    ParametrosPedido().FormaDeSincronia = QStringLiteral("N");
+    supervisor();
     TfrmPrincipal principal(*dm);
     principal.show();
     auto* parametros = qobject_cast<TfrmParametros*>(principal.AbreComando(QStringLiteral("Parâmetros")));
@@ -512,6 +490,6 @@ TEST_F(LoginTeste, BotaoDaBarraApagaParametrosSoComSim)
     login.btnLimpaParametros()->click();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VEN_P_PEDWIN")), 0);
     EXPECT_EQ(textos(MsConfirmacao).last(), QStringLiteral("O sistema ainda não possui registros importa-los agora?"));
-    EXPECT_TRUE(espera([&] { return !login.isVisible(); }));
+    EXPECT_TRUE(esperaAte([&] { return !login.isVisible(); }));
     EXPECT_EQ(login.result(), int(QDialog::Rejected));
 }
