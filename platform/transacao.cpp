@@ -1,5 +1,6 @@
 #include "transacao.h"
 
+#include "conflito.h"
 #include "dataset.h"
 #include "fbconexao.h"
 
@@ -159,13 +160,17 @@ QSqlQuery executaSql(const QSqlDatabase& db, const QString& sql, const QVariantL
     // open on the connection (QIBASE binds a statement to the transaction at prepare).
     QSqlQuery q(db);
     q.setForwardOnly(!rolavel);
+    const auto falha = [&q, &db] {
+        anotaConflito(q.lastError(), db.connectionName());
+        return ErroDataSet(textoErro(q.lastError()));
+    };
     if (parametros.isEmpty()) {
         // Sent as written: Qt's prepare would take ":NAME" in a procedure body for a parameter.
-        if (!q.exec(sql)) throw ErroDataSet(textoErro(q.lastError()));
+        if (!q.exec(sql)) throw falha();
         return q;
     }
-    if (!q.prepare(sql)) throw ErroDataSet(textoErro(q.lastError()));
+    if (!q.prepare(sql)) throw falha();
     for (const QVariant& p : parametros) q.addBindValue(p);
-    if (!q.exec()) throw ErroDataSet(textoErro(q.lastError()));
+    if (!q.exec()) throw falha();
     return q;
 }

@@ -6,6 +6,7 @@
 #include "passos_internos.h"
 
 #include "arredondamento.h"
+#include "conflito.h"
 #include "daobde.h"
 #include "dataset.h"
 #include "dm_bde.h"
@@ -14,6 +15,8 @@
 #include "referencias.h"
 #include "transacao.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTime>
 
 namespace nidral {
@@ -36,10 +39,18 @@ void fichaEstoque(ContextoLancamento& c, const Movimento& m)
 {
     const QString ano = c.hoje.toString(QStringLiteral("yyyy"));
     const QString mes = c.hoje.toString(QStringLiteral("MM"));
-    executaSql(c.dm.conexao(),
-               QStringLiteral("SELECT \"Codigo do Item\" FROM EST_SDESTQ WHERE \"Codigo da Empresa\" = ? AND "
-                              "\"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ? WITH LOCK"),
-               {m.empresa, m.item, ano, mes});
+    QSqlQuery trava = executaSql(
+        c.dm.conexao(),
+        QStringLiteral("SELECT \"Codigo do Item\" FROM EST_SDESTQ WHERE \"Codigo da Empresa\" = ? AND "
+                       "\"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ? WITH LOCK"),
+        {m.empresa, m.item, ano, mes});
+    // The engine locks the row as it is fetched; a posting of another workstation
+    // that changed it since this one began is a conflict (the posting runs again).
+    if (!trava.next() && trava.lastError().isValid()) {
+        anotaConflito(trava.lastError(), c.dm.conexao().nome());
+        throw ErroLancamento(QStringLiteral("Estoque do item ") + m.item + QStringLiteral(" não atualizado: ")
+                             + trava.lastError().databaseText());
+    }
     const QStringList chave = {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"),
                                QStringLiteral("Ano Referencia"), QStringLiteral("Mes Referencia")};
     const double sinal = m.tipo == 'S' ? -1 : 1;

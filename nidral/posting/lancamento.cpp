@@ -13,6 +13,7 @@
 #include "preco_tabela.h"
 #include "rateio.h"
 #include "calculos_revisao.h"
+#include "conflito.h"
 #include "referencias.h"
 #include "transacao.h"
 
@@ -230,6 +231,9 @@ private:
     qsizetype m_inicio = 0;
 };
 
+// Attempts of a posting that meets conflicts with other workstations' postings.
+constexpr int kTentativasConflito = 5;
+
 void esvazia(DataSet& ds)
 {
     if (ds.isEditing()) ds.cancel();
@@ -266,18 +270,39 @@ ResultadoLancamento LancamentoNota::executa()
     c.log.Cabecalho(QStringLiteral("Importando dados ") + rotulo, false);
     CopiaNota copia(c.nota);
     c.nota.FImportando = true;
-    try {
+    {
         MensagensNoLog mensagens(c.log);
-        Transacao tr(c.dm.conexao());
-        for (auto& p : passos) {
-            c.passo(p->nome());
-            p->executa(c);
+        const QString conexao = c.dm.conexao().nome();
+        for (int tentativa = 1;; ++tentativa) {
+            const int conflitosAntes = conflitosDaConexao(conexao);
+            const auto houveConflito = [&] { return conflitosDaConexao(conexao) != conflitosAntes; };
+            r.erro.clear();
+            try {
+                Transacao tr(c.dm.conexao());
+                for (auto& p : passos) {
+                    c.passo(p->nome());
+                    p->executa(c);
+                }
+                // A write a step may do without, refused for a conflict, would be
+                // missing: the posting is done again while attempts remain.
+                if (houveConflito() && tentativa < kTentativasConflito)
+                    throw ErroLancamento(QStringLiteral("Conflito com outra gravação"));
+                r.numeroLancamento = c.cab("Numero_do_Lancamento");
+                tr.commit();
+                r.importado = true;
+            } catch (const std::exception& e) {
+                r.erro = QString::fromUtf8(e.what());
+            }
+            if (r.importado || !houveConflito() || tentativa >= kTentativasConflito) break;
+            // Another workstation changed the same rows or took the same number and
+            // has committed by now (the engine waits for it before refusing): the
+            // whole posting runs again, on the note as it was, in a new transaction.
+            copia.restaura();
+            c.log.Texto().Atencao(QStringLiteral("Registros gravados ao mesmo tempo por outra estação; gravando o documento "
+                                                 "novamente (tentativa %1 de %2)")
+                                      .arg(tentativa + 1)
+                                      .arg(kTentativasConflito));
         }
-        r.numeroLancamento = c.cab("Numero_do_Lancamento");
-        tr.commit();
-        r.importado = true;
-    } catch (const std::exception& e) {
-        r.erro = QString::fromUtf8(e.what());
     }
     c.nota.FImportando = false;
     c.nota.desligaConferencia();

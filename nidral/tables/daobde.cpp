@@ -1,6 +1,7 @@
 #include "daobde.h"
 
 #include "catalogo.h"
+#include "conflito.h"
 #include "dataset.h"
 #include "dm_bde.h"
 #include "modelo.h"
@@ -452,7 +453,10 @@ bool TDaoBDE::ExecutaQuery()
         for (const auto& [nome, valor] : std::as_const(m_parametros)) q.bindValue(QLatin1Char(':') + nome, valor);
         ok = q.exec();
     }
-    if (!ok) erro = textoErro(q);
+    if (!ok) {
+        erro = textoErro(q);
+        anotaConflito(q.lastError(), m_dm.conexao().nome());
+    }
     q.finish();
     if (ok) return true;
     m_dm.registraErro(QStringLiteral("Executar comando: Tentativa 0 ") + erro);
