@@ -43,12 +43,11 @@ int modoCriarRetaguarda(const QStringList& args)
     FbParametros p;
     credenciaisRetaguarda(p, DiretorioAplicacao());
     QString erro;
-    if (!criaRetaguarda(raiz, p, &erro)) {
+    if (!criaRetaguarda(raiz, p, &erro, &p)) {
         saida() << erro << "\n";
         return 1;
     }
     if (args.contains(QStringLiteral("--demo"))) {
-        p.banco = bancoDaRaiz(raiz);
         TDM_BDE dm(p);
         if (!dm.sessaoAberta()) {
             saida() << dm.erroSessao() << "\n";
@@ -61,7 +60,7 @@ int modoCriarRetaguarda(const QStringList& args)
             return 1;
         }
     }
-    saida() << "Retaguarda criada em " << bancoDaRaiz(raiz) << "\n";
+    saida() << "Retaguarda criada em " << FbConexao::textoConexao(p) << "\n";
     return 0;
 }
 

@@ -109,3 +109,26 @@ bool FbConexao::criarBanco(const FbParametros& p, int tamanhoPagina, const QStri
     isc_detach_database(status, &db);
     return true;
 }
+
+bool FbConexao::apagarBanco(const FbParametros& p, QString* erro)
+{
+    // Database parameter block: user and password.
+    QByteArray dpb(1, char(isc_dpb_version1));
+    auto acrescenta = [&dpb](char item, const QByteArray& valor) {
+        dpb += item;
+        dpb += char(qMin<int>(valor.size(), 255));
+        dpb += valor.left(255);
+    };
+    acrescenta(char(isc_dpb_user_name), p.usuario.toUtf8());
+    acrescenta(char(isc_dpb_password), p.senha.toUtf8());
+    const QByteArray nome = textoConexao(p).toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, nome.constData(), &db, short(dpb.size()), dpb.constData())
+        || isc_drop_database(status, &db)) {
+        if (erro) *erro = textoStatusFirebird(status);
+        if (db) isc_detach_database(status, &db);
+        return false;
+    }
+    return true;
+}

@@ -38,6 +38,9 @@ public:
     // CREATE DATABASE through the client API (dialect 3).
     [[nodiscard]] static bool criarBanco(const FbParametros& p, int tamanhoPagina, const QString& charset,
                            QString* erro = nullptr);
+    // DROP DATABASE through the client API (a database this program has just made and
+    // could not finish); nobody else may be attached.
+    [[nodiscard]] static bool apagarBanco(const FbParametros& p, QString* erro = nullptr);
 
 private:
     QString m_nome;

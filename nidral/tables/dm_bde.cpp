@@ -24,18 +24,27 @@ QString bancoDaRaiz(const QString& raiz)
     return r + QStringLiteral("Sistemas/RETAGUARDA.FDB");
 }
 
+bool retaguardaEmServidor(const QString& texto, LocalRetaguarda* local)
+{
+    // A host name of two or more characters (a drive-like "C:" is not one), with
+    // an optional port after "/", then ":" and an absolute path on the server.
+    static const QRegularExpression servidor(QStringLiteral("^([^/:]{2,}(?:/[0-9]+)?):(/.*)$"));
+    const auto m = servidor.match(texto.trimmed());
+    if (!m.hasMatch()) return false;
+    const QString caminho = m.captured(2);
+    local->raiz.clear();
+    local->servidor = m.captured(1);
+    local->banco = caminho.endsWith(QLatin1String(".FDB"), Qt::CaseInsensitive) ? caminho : bancoDaRaiz(caminho);
+    return true;
+}
+
 ResolucaoRetaguarda resolveRetaguarda(const QStringList& argumentos, const QString& variavelAmbiente,
                                       const QString& pastaPrograma)
 {
     ResolucaoRetaguarda r;
     const QString primeiro = argumentos.isEmpty() ? QString() : argumentos.first().trimmed();
     if (!primeiro.isEmpty()) {
-        static const QRegularExpression servidor(QStringLiteral("^([^/:]{2,}):(/.*)$"));
-        const auto m = servidor.match(primeiro);
-        if (m.hasMatch()) {
-            const QString caminho = m.captured(2);
-            r.local.servidor = m.captured(1);
-            r.local.banco = caminho.endsWith(QLatin1String(".FDB"), Qt::CaseInsensitive) ? caminho : bancoDaRaiz(caminho);
+        if (retaguardaEmServidor(primeiro, &r.local)) {
             r.encontrada = true;
             return r;
         }

@@ -32,11 +32,15 @@ struct ResolucaoRetaguarda {
 };
 
 // The location from the program's arguments (without the program name): the first
-// argument is a folder holding Sistemas/ or "host:/path" of a server (a path ending in
-// ".FDB" is the database itself, otherwise its root). Without arguments: the folder in
+// argument is a folder holding Sistemas/ or "host[/port]:/path" of a server (a path
+// ending in ".FDB" is the database itself, otherwise its root). Without arguments: the folder in
 // QUOR_RETAGUARDA, else "retaguarda/" in the program folder.
 ResolucaoRetaguarda resolveRetaguarda(const QStringList& argumentos, const QString& variavelAmbiente,
                                       const QString& pastaPrograma);
+// A back office on a server: "host:/path" or "host/port:/path", the path being the
+// database itself when it ends in ".FDB", otherwise its root folder on the server.
+// false (local untouched) when the text names a folder of this machine.
+bool retaguardaEmServidor(const QString& texto, LocalRetaguarda* local);
 // Sistemas/RETAGUARDA.FDB under a root folder.
 QString bancoDaRaiz(const QString& raiz);
 

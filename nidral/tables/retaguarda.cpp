@@ -66,20 +66,28 @@ QStringList comandosTabelasAuxiliares()
     };
 }
 
-bool criaRetaguarda(const QString& raiz, const FbParametros& credenciais, QString* erro)
+bool criaRetaguarda(const QString& raiz, const FbParametros& credenciais, QString* erro, FbParametros* criada)
 {
-    const QString arquivo = bancoDaRaiz(raiz);
-    if (QFileInfo::exists(arquivo)) {
-        if (erro) *erro = QStringLiteral("A retaguarda já existe e não será sobrescrita: ") + arquivo;
-        return false;
-    }
-    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath())) {
-        if (erro) *erro = QStringLiteral("Não foi possível criar a pasta ") + QFileInfo(arquivo).absolutePath();
-        return false;
-    }
     FbParametros p = credenciais;
-    p.servidor.clear();
-    p.banco = QFileInfo(arquivo).absoluteFilePath();
+    LocalRetaguarda servidor;
+    const bool remota = retaguardaEmServidor(raiz, &servidor);
+    if (remota) {
+        // The server makes the file and refuses one that exists.
+        p.servidor = servidor.servidor;
+        p.banco = servidor.banco;
+    } else {
+        const QString arquivo = bancoDaRaiz(raiz);
+        if (QFileInfo::exists(arquivo)) {
+            if (erro) *erro = QStringLiteral("A retaguarda já existe e não será sobrescrita: ") + arquivo;
+            return false;
+        }
+        if (!QDir().mkpath(QFileInfo(arquivo).absolutePath())) {
+            if (erro) *erro = QStringLiteral("Não foi possível criar a pasta ") + QFileInfo(arquivo).absolutePath();
+            return false;
+        }
+        p.servidor.clear();
+        p.banco = QFileInfo(arquivo).absoluteFilePath();
+    }
     if (!FbConexao::criarBanco(p, 8192, QStringLiteral("WIN1252"), erro)) return false;
     FbConexao con(QStringLiteral("nidral_criacao"));
     if (!con.abrir(p, erro)) return false;
@@ -91,12 +99,16 @@ bool criaRetaguarda(const QString& raiz, const FbParametros& credenciais, QStrin
         QSqlQuery q(con.db());
         if (!q.exec(sql)) {
             if (erro) *erro = sql.section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(": ") + q.lastError().text();
+            q.finish();
             con.fechar();
-            QFile::remove(p.banco);
+            // A half-made back office is not left behind.
+            if (remota) (void)FbConexao::apagarBanco(p);
+            else QFile::remove(p.banco);
             return false;
         }
     }
     con.fechar();
+    if (criada) *criada = p;
     return true;
 }
 

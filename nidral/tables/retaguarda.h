@@ -15,8 +15,11 @@ QString comandoCriacaoTabela(const QString& identificador);
 QStringList comandosTabelasAuxiliares();
 
 // Creates <raiz>/Sistemas/RETAGUARDA.FDB with every table; refuses (false, erro set)
-// when the file already exists. p supplies user and password (server ignored).
-bool criaRetaguarda(const QString& raiz, const FbParametros& credenciais, QString* erro);
+// when the file already exists. raiz may name a server instead ("host[/port]:/path",
+// see retaguardaEmServidor): the server then makes the database. credenciais supply
+// user and password; criada, when given, receives the parameters that attach to the
+// new back office.
+bool criaRetaguarda(const QString& raiz, const FbParametros& credenciais, QString* erro, FbParametros* criada = nullptr);
 
 // Fills an empty back office with the demo content, in one transaction. Throws
 // ErroDataSet on failure (nothing is then written).

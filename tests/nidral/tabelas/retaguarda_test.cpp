@@ -26,6 +26,9 @@ TEST(RetaguardaNidral, LocalDaRetaguarda)
         {{QStringLiteral("servidor:/dados/retaguarda")}, {}, true, QStringLiteral("/dados/retaguarda/Sistemas/RETAGUARDA.FDB"),
          QStringLiteral("servidor"), {}},
         {{QStringLiteral("10.0.0.5:/srv/RETAGUARDA.FDB")}, {}, true, QStringLiteral("/srv/RETAGUARDA.FDB"), QStringLiteral("10.0.0.5"), {}},
+        // A server on another port: Firebird's "host/port:path".
+        {{QStringLiteral("127.0.0.1/3051:/srv/retaguarda")}, {}, true, QStringLiteral("/srv/retaguarda/Sistemas/RETAGUARDA.FDB"),
+         QStringLiteral("127.0.0.1/3051"), {}},
         {{}, raiz, true, raiz + QStringLiteral("/Sistemas/RETAGUARDA.FDB"), {}, {}},
         {{}, {}, true, prog + QStringLiteral("retaguarda/Sistemas/RETAGUARDA.FDB"), {}, {}},
         {{}, d.filePath(QStringLiteral("nada")), false, {}, {},
