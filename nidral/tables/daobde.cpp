@@ -153,7 +153,7 @@ void TDaoBDE::aprendeEstrutura()
         if (memos.contains(nome)) letra = 0;   // binary blobs are not columns of the buffer
         if (!letra) continue;
         const int tamanho = letra == 'S' ? larguras.value(nome, 0) : 0;
-        m_colunas.append({nome, NomeIdentificador(nome), letra, tamanho});
+        m_colunas.append({nome, NomeIdentificador(nome), letra, tamanho, i});
         m_estrutura << nome + QLatin1Char('=')
                 + (letra == 'S' ? QStringLiteral("S(%1)").arg(tamanho) : QString(QLatin1Char(letra)));
     }
@@ -356,13 +356,13 @@ std::unique_ptr<TClasseBase> TDaoBDE::BuscaValor(const QStringList& Campos, cons
     preparaSelect(Campos, Valores);
     try {
         executaSelect();
+        // The columns come in the order learnt with the structure: the driver's
+        // record() would ask the catalogue again for every decimal column.
         if (m_query->next()) {
-            const QSqlRecord rec = m_query->record();
             for (int i = 0; i < obj->numeroCampos(); ++i) {
                 const Coluna* c = colunaDe(obj->campo(i).nome);
                 if (!c) continue;
-                const int k = rec.indexOf(c->fisico);
-                if (k >= 0 && !rec.isNull(k)) obj->setValor(i, rec.value(k));
+                if (!m_query->isNull(c->posicao)) obj->setValor(i, m_query->value(c->posicao));
             }
         }
     } catch (...) {

@@ -95,6 +95,7 @@ protected:
         QString ident;        // identifier form
         char letra;           // 'S', 'I', 'F', 'D'
         int tamanho;
+        int posicao;          // position in the table's "select *" result
     };
 
 private:
