@@ -47,9 +47,10 @@ void medir(benchmark::State& estado, Medida& m, const std::function<void()>& cor
         cronometra(m, corpo);
 }
 
-void rodaBenchmarks(int& argc, char** argv)
+void rodaBenchmarks(int& argc, char** argv, const std::function<void()>& registra)
 {
     benchmark::Initialize(&argc, argv);
+    if (registra) registra();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }

@@ -45,8 +45,9 @@ double cronometra(Medida& m, const std::function<void()>& corpo);
 void medir(benchmark::State& estado, Medida& m, const std::function<void()>& corpo);
 
 // Takes the library's options from the command line, runs the benchmarks chosen and
-// shuts the library down.
-void rodaBenchmarks(int& argc, char** argv);
+// shuts the library down. registra, when given, runs between the two: benchmarks
+// registered there may depend on what the command line left.
+void rodaBenchmarks(int& argc, char** argv, const std::function<void()>& registra = {});
 
 // Reads every value of every row, as a grid shows them; the number of rows.
 int leTudo(QSqlQuery& q);
