@@ -1080,12 +1080,14 @@ void TfrmNidral::ligaFontes()
                             {"Data_Documento", "Data", 85}, {"CNPJ_CPF", "CNPJ/CPF", 130},
                             {"Nome_Participante", "Participante", 200}, {"UF", "UF", 35},
                             {"Chave_Acesso", "Chave de Acesso", 320}});
-    if (DataSet* oci = m_nucleo->buffer(ttbCOM_OCI))
+    if (DataSet* oci = m_nucleo->buffer(ttbCOM_OCI)) {
+        centavos(*oci, {n("Preco_Unitario"), n("Preco_Total")});
         m_modelos << ligaGrade(m_gradeOrdem, *oci,
                                {{"Numero_da_OC", "OC", 60}, {"Item_da_OC", "Item", 45}, {"Codigo_do_Item", "Código", 95},
                                 {"Descricao_do_Item", "Descrição", 240}, {"Unidade_Fiscal", "UN", 40},
                                 {"Quantidade", "Quantidade", 80}, {"Quantidade_Entregue", "Entregue", 80},
                                 {"Preco_Unitario", "Preço Unit.", 80}, {"Preco_Total", "Preço Total", 90}});
+    }
 
     auto aoMudar = [this] {
         atualizaResumo();

@@ -4,6 +4,7 @@
 //   nidral_telas <pasta de saída> <pasta das amostras de NF-e>
 #include "capturatela.h"
 #include "aplicacao.h"
+#include "busca_ordem.h"
 #include "aplicacaojanela.h"
 #include "dataset.h"
 #include "dm_bde.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTranslator>
 #include <QTabWidget>
 #include <QTableView>
@@ -137,6 +139,37 @@ int main(int argc, char** argv)
     {
         TfrmConsultaPadrao busca(tpiCFOPE, janela.nucleo().contextoConsulta(), janela.nucleo().fonteBuffers(), &janela);
         salva(&busca, destino, QStringLiteral("nidral_consulta_cfop_entrada"));
+    }
+
+    // The purchase order: the company's open orders in the lookup, then the
+    // granola supplier's order tied to the note (its uncoded items given the
+    // diesel first) and its lines with what the note brings.
+    {
+        TfrmConsultaPadrao busca(tpiOCC, janela.nucleo().contextoConsulta(), janela.nucleo().fonteBuffers(), &janela);
+        salva(&busca, destino, QStringLiteral("nidral_consulta_ordem_compra"));
+    }
+    {
+        DataSet& itens = janela.nucleo().nota().buffer(NotaTrabalho::NotaEI);
+        for (itens.first(); !itens.eof(); itens.next())
+            if (itens.asString(QStringLiteral("Codigo_do_Item")).trimmed().isEmpty()) {
+                itens.edit();
+                itens.setValue(QStringLiteral("Codigo_do_Item"), QStringLiteral("0000000004"));
+                itens.post();
+            }
+        itens.first();
+        if (escolheOrdemCompra(janela.nucleo(), QStringLiteral("000001")) != ResultadoBuscaOrdem::Carregada) {
+            saida << "Ordem de compra não carregada" << Qt::endl;
+            return 1;
+        }
+        {
+            // Read just now, as the lookup leaves it: the tab need not read it again.
+            const QSignalBlocker semReconstruir(inf);
+            for (int i = 0; i < inf->count(); ++i)
+                if (inf->tabText(i) == QLatin1String("Itens da Ordem de Compra"))
+                    inf->setCurrentIndex(i);
+        }
+        salva(&janela, destino, QStringLiteral("nidral_ordem_compra_itens"));
+        inf->setCurrentIndex(0);
     }
 
     // A manual choice: the second item takes another internal item, then an
