@@ -291,18 +291,10 @@ void CarregadorCTe::cabecalho(const cte::Documento& d)
 
 void CarregadorCTe::linhasTransportador(const cte::Documento& d)
 {
-    const auto& e = d.emit;
-    const auto& end = e.endereco;
-    LinhasEmitente l;
-    l.cgc = mascaraCnpj(e.documento());
-    l.ie = e.IE;
-    l.fantasia = e.xFant.isEmpty() ? e.xNome : e.xFant;
-    l.razao = e.xNome;
-    l.fone = end.fone;
-    l.cep = end.CEP;
-    l.endereco = end.xLgr + QStringLiteral(", ") + end.nro + QLatin1Char(' ') + end.xCpl;
-    l.bairro = end.xBairro;
-    l.uf = end.UF.trimmed().toUpper();
+    // The carrier is kept as written, in Brazil; the CT-e names no
+    // municipal registration.
+    LinhasEmitente l = linhasDoDocumento(d.emit);
+    l.im.clear();
     l.pais = QStringLiteral("BRASIL");
     l.codigoPais = 1058;
     linhasEmitente(m_nota, l, m_log);

@@ -339,21 +339,13 @@ void CarregadorNFe::referencias(const nfe::Documento& d)
 
 void CarregadorNFe::linhasEmitente(const nfe::Documento& d)
 {
-    const auto& e = d.emit;
-    const auto& end = e.endereco;
-    LinhasEmitente l;
-    l.cgc = mascaraCnpj(e.documento());
-    l.ie = e.IE;
-    l.fantasia = maiusculas(e.xFant.isEmpty() ? e.xNome : e.xFant);
-    l.razao = maiusculas(e.xNome);
-    l.im = e.IM;
-    l.fone = end.fone;
-    l.cep = end.CEP;
-    l.endereco = (end.xLgr + QStringLiteral(", ") + end.nro + QLatin1Char(' ') + end.xCpl).toUpper();
-    l.bairro = maiusculas(end.xBairro);
-    l.uf = maiusculas(end.UF);
-    l.pais = maiusculas(end.xPais);
-    l.codigoPais = end.cPais;
+    // The NF-e's emitter is registered in upper case.
+    LinhasEmitente l = linhasDoDocumento(d.emit);
+    l.fantasia = maiusculas(l.fantasia);
+    l.razao = maiusculas(l.razao);
+    l.endereco = l.endereco.toUpper();
+    l.bairro = maiusculas(l.bairro);
+    l.pais = maiusculas(l.pais);
     nidral::linhasEmitente(m_nota, l, m_log);
 }
 

@@ -4,6 +4,7 @@
 #include "log.h"
 #include "modelo.h"
 #include "nota_trabalho.h"
+#include "participante.h"
 #include "referencias.h"
 #include "textos_carga.h"
 
@@ -38,6 +39,25 @@ bool cidadeEmitente(NotaTrabalho& nota, ReferenciasCarga& refs, const CidadeEmit
     ec.setValue(QStringLiteral("Cidade"), c.xMun);
     ec.setValue(QStringLiteral("UF"), c.uf);
     return false;
+}
+
+LinhasEmitente linhasDoDocumento(const nfe::Participante& e)
+{
+    const nfe::Endereco& end = e.endereco;
+    LinhasEmitente l;
+    l.cgc = mascaraCnpj(e.documento());
+    l.ie = e.IE;
+    l.fantasia = e.xFant.isEmpty() ? e.xNome : e.xFant;
+    l.razao = e.xNome;
+    l.im = e.IM;
+    l.fone = end.fone;
+    l.cep = end.CEP;
+    l.endereco = end.xLgr + QStringLiteral(", ") + end.nro + QLatin1Char(' ') + end.xCpl;
+    l.bairro = end.xBairro;
+    l.uf = end.UF.trimmed().toUpper();
+    l.pais = end.xPais;
+    l.codigoPais = end.cPais;
+    return l;
 }
 
 void linhasEmitente(NotaTrabalho& nota, const LinhasEmitente& l, TLog& log)

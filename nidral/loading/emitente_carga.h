@@ -10,6 +10,10 @@
 
 class TLog;
 
+namespace nfe {
+struct Participante;
+}
+
 namespace nidral {
 
 class NotaTrabalho;
@@ -42,6 +46,12 @@ struct LinhasEmitente {
     QString pais;
     int codigoPais = 0;
 };
+
+// The emitter's rows as its document writes them: the CNPJ (or CPF) through
+// the CNPJ rule, the trade name or else the company name, the address as
+// "street, number complement", the state in upper case, the country of the
+// address.
+LinhasEmitente linhasDoDocumento(const nfe::Participante& e);
 
 // Appends the emitter row (Cidade and UF from the header), the state row and
 // the country row that the resolution later keeps or empties. An address or
