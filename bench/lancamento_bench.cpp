@@ -6,6 +6,7 @@
 // office. Each repetition starts from a fresh copy; the medians and their
 // ratio (posting / bare writing) are printed at the end.
 
+#include "apoio_bench.h"
 #include "dm_bde.h"
 #include "fbconexao.h"
 #include "importacao.h"
@@ -42,8 +43,6 @@ int repeticoes()
     const int n = qEnvironmentVariableIntValue("QUOR_BENCH_REPETICOES");
     return n > 0 ? n : 5;
 }
-
-const QString kSenha = QStringLiteral("masterkey");
 
 QString codigoItem(int i) { return QStringLiteral("00010%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString codigoFornecedor(int i) { return QStringLiteral("D%1").arg(i, 5, 10, QLatin1Char('0')); }
@@ -298,13 +297,8 @@ struct Ambiente {
         definePastaPrograma("NIDRAL_HOME");
         modelo = pasta.filePath(QStringLiteral("modelo"));
         QDir().mkpath(modelo);
-        FbParametros p;
-        p.senha = kSenha;
-        QString erro;
-        if (!criaRetaguarda(modelo, p, &erro)) qFatal("%s", qPrintable(erro));
-        p.banco = bancoDaRaiz(modelo);
         {
-            TDM_BDE dm(p);
+            TDM_BDE dm(bench::novaRetaguarda(modelo));
             if (!dm.sessaoAberta()) qFatal("%s", qPrintable(dm.erroSessao()));
             preencheDemo(dm);
             cadastraItens(dm);
@@ -328,30 +322,14 @@ struct Ambiente {
 };
 
 Ambiente* g_amb = nullptr;
-std::vector<double> g_lancamento, g_bruto;   // seconds per repetition
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-FbParametros parametros(const QString& raiz)
-{
-    FbParametros p;
-    p.senha = kSenha;
-    p.banco = bancoDaRaiz(raiz);
-    return p;
-}
+bench::Medida g_lancamento, g_bruto;
 
 void BM_LancamentoNota(benchmark::State& st)
 {
     for (auto _ : st) {
         const QString raiz = g_amb->copia();
         {
-            TDM_BDE dm(parametros(raiz));
+            TDM_BDE dm(bench::parametrosRetaguarda(raiz));
             TLog log;
             log.MaxAltura = 1000000;
             nidral::NucleoNidral nucleo(dm, log);
@@ -364,7 +342,7 @@ void BM_LancamentoNota(benchmark::State& st)
             if (r.situacao != nidral::ResultadoImportacao::Situacao::Importado)
                 qFatal("não importou: %s\n%s", qPrintable(r.motivo), qPrintable(log.LtLog().join(QLatin1Char('\n'))));
             st.SetIterationTime(s);
-            g_lancamento.push_back(s);
+            g_lancamento.acrescenta(s);
             if (g_amb->escritas.tabelas.empty()) g_amb->escritas = diferenca(g_amb->antes, fotografa(dm.conexao().db()));
         }
         Ambiente::remove(raiz);
@@ -386,7 +364,7 @@ void BM_EscritaBruta(benchmark::State& st)
         {
             FbConexao cx(QStringLiteral("bruta"));
             QString erro;
-            if (!cx.abrir(parametros(raiz), &erro)) qFatal("%s", qPrintable(erro));
+            if (!cx.abrir(bench::parametrosRetaguarda(raiz), &erro)) qFatal("%s", qPrintable(erro));
             QSqlDatabase db = cx.db();
             QElapsedTimer t;
             t.start();
@@ -430,7 +408,7 @@ void BM_EscritaBruta(benchmark::State& st)
             if (!db.commit()) qFatal("%s", qPrintable(db.lastError().text()));
             const double s = t.nsecsElapsed() / 1e9;
             st.SetIterationTime(s);
-            g_bruto.push_back(s);
+            g_bruto.acrescenta(s);
         }
         Ambiente::remove(raiz);
     }
@@ -447,20 +425,19 @@ int main(int argc, char** argv)
     {
         Ambiente amb;
         g_amb = &amb;
-        benchmark::Initialize(&argc, argv);
-        for (auto [nome, funcao] : {std::pair{"BM_LancamentoNota", &BM_LancamentoNota}, std::pair{"BM_EscritaBruta", &BM_EscritaBruta}})
-            benchmark::RegisterBenchmark(nome, funcao)->Iterations(repeticoes())->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        bench::rodaBenchmarks(argc, argv, [] {
+            for (auto [nome, funcao] : {std::pair{"BM_LancamentoNota", &BM_LancamentoNota}, std::pair{"BM_EscritaBruta", &BM_EscritaBruta}})
+                benchmark::RegisterBenchmark(nome, funcao)->Iterations(repeticoes())->UseManualTime()->Unit(benchmark::kMillisecond);
+        });
         std::printf("\nLinhas escritas pelo lançamento (inseridas / alteradas):\n");
         for (const Escritas::PorTabela& p : amb.escritas.tabelas)
             std::printf("  %-14s %5d / %d\n", qPrintable(p.tabela), int(p.novas.size()), int(p.alteradas.size()));
         g_amb = nullptr;
     }
-    const double lanc = mediana(g_lancamento), bruto = mediana(g_bruto);
+    const double lanc = g_lancamento.mediana(), bruto = g_bruto.mediana();
     if (lanc > 0 && bruto > 0) {
         std::printf("\nLançamento de %d itens: %.3f s   escrita bruta das mesmas linhas: %.3f s   (medianas de %d)\n",
-                    kItens, lanc, bruto, int(g_lancamento.size()));
+                    kItens, lanc, bruto, g_lancamento.repeticoes());
         std::printf("razão lançamento / escrita bruta: %.2f (meta: até 3)\n", lanc / bruto);
     }
     return 0;
