@@ -3,8 +3,9 @@
 // The ground both fiscal-document readers stand on: the safe parse of an XML
 // document (only the five predefined entities and character references are
 // expanded, a DOCTYPE is skipped and never followed, nothing is fetched),
-// element look-up by local name whatever the prefix, and the named values of
-// one group turned into typed values with errors that name the field.
+// element look-up by local name whatever the prefix, the named values of
+// one group turned into typed values with errors that name the field, and
+// the parties both documents have.
 
 #include "participante.h"
 
@@ -80,6 +81,7 @@ pugi::xml_node unicoFilho(const pugi::xml_node& pai);
 void aplicaParticipante(const Campos& c, Participante& p);
 // The same with the emitter's tax regime (CRT).
 void aplicaEmitente(const Campos& c, Participante& p);
+// A party's address, whole (enderEmit, enderDest or its TXT record).
 void aplicaEndereco(const Campos& c, Endereco& e);
 
 // The party group of that local name under `pai`, with its address from the
