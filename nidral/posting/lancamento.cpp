@@ -298,8 +298,7 @@ ResultadoLancamento LancamentoNota::executa()
             // has committed by now (the engine waits for it before refusing): the
             // whole posting runs again, on the note as it was, in a new transaction.
             copia.restaura();
-            c.log.Texto().Atencao(QStringLiteral("Registros gravados ao mesmo tempo por outra estação; gravando o documento "
-                                                 "novamente (tentativa %1 de %2)")
+            c.log.Texto().Atencao(QStringLiteral("Conflito com outra estação; lançamento refeito (tentativa %1 de %2)")
                                       .arg(tentativa + 1)
                                       .arg(kTentativasConflito));
         }

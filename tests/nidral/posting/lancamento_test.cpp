@@ -591,3 +591,80 @@ TEST(Lancamento, PrecoDeVendaGravadoNaTabela)
     EXPECT_EQ(n.value(2).toString(), n.value(3).toString());
     EXPECT_EQ(n.value(4).toString(), n.value(5).toString());
 }
+
+// Another workstation writes, while this posting's transaction is open, the
+// next entry number and the stock month record of the note's item (a new one,
+// or a change to the existing one). The posting meets the conflict, runs again
+// in a new transaction and is written once: the next free number, and the
+// stock holding both workstations' quantities.
+TEST(Lancamento, ConflitoComOutraEstacaoRefazOLancamento)
+{
+    const QString item = QStringLiteral("0000000004");   // the diesel note's item
+    const QDate hoje = QDate::currentDate();
+    const QString ano = hoje.toString(QStringLiteral("yyyy")), mes = hoje.toString(QStringLiteral("MM"));
+    struct Caso {
+        const char* nome;
+        double saldoAntes;          // the month record before the posting; < 0: none
+        const char* numeroTomado;   // the entry number the other workstation takes; empty: none
+        const char* numeroEsperado;
+    };
+    const Caso casos[] = {
+        {"número e ficha novos tomados", -1, "000002", "000003"},
+        {"ficha existente alterada", 5, "", "000002"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Tela t;
+        ASSERT_TRUE(t.ativa());
+        ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+        preencheEscolhas(t);
+        TDM_BDE& dm = t.r.dm();
+        const QVariantList chaveFicha = {QStringLiteral("0001"), item, ano, mes};
+        if (caso.saldoAntes >= 0)
+            executaSql(dm.conexao(),
+                       QStringLiteral("INSERT INTO EST_SDESTQ (\"Codigo da Empresa\", \"Codigo do Item\", \"Ano Referencia\", "
+                                      "\"Mes Referencia\", \"Saldo Atual\") VALUES (?, ?, ?, ?, ?)"),
+                       chaveFicha + QVariantList{caso.saldoAntes});
+        FbConexao outra(QStringLiteral("outra_estacao"));
+        ASSERT_TRUE(outra.abrir(dm.conexao().parametros()));
+
+        Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+        bool escreveu = false;
+        p.c->sonda = [&](const QString&, int) {
+            if (escreveu) return;
+            escreveu = true;
+            // Committed at once, after this posting's transaction began.
+            if (*caso.numeroTomado)
+                executaSql(outra, QStringLiteral("INSERT INTO EST_NOTAEC (\"Numero do Lancamento\", \"Codigo da Empresa\") VALUES (?, '0001')"),
+                           {QString::fromLatin1(caso.numeroTomado)});
+            if (caso.saldoAntes >= 0)
+                executaSql(outra, QStringLiteral("UPDATE EST_SDESTQ SET \"Saldo Atual\" = \"Saldo Atual\" + 10 WHERE \"Codigo da Empresa\" = ? "
+                                                 "AND \"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ?"),
+                           chaveFicha);
+            else
+                executaSql(outra, QStringLiteral("INSERT INTO EST_SDESTQ (\"Codigo da Empresa\", \"Codigo do Item\", \"Ano Referencia\", "
+                                                 "\"Mes Referencia\", \"Saldo Atual\") VALUES (?, ?, ?, ?, 10)"),
+                           chaveFicha);
+        };
+        const ResultadoLancamento r = p.posta();
+        ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+        EXPECT_EQ(r.numeroLancamento, QString::fromLatin1(caso.numeroEsperado));
+        EXPECT_EQ(t.linhasCom(QStringLiteral("Conflito com outra estação; lançamento refeito (tentativa 2 de 5)")), 1) << t.textoLog();
+        EXPECT_EQ(t.linhasCom(QStringLiteral("não importado")), 0) << t.textoLog();
+
+        // The note once, with its item and title.
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ?"), {r.numeroLancamento}), 1);
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM PAG_TITULOS WHERE \"Lancamento Gerador\" = ?"), {r.numeroLancamento}), 1);
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEC WHERE \"Codigo\" = '5002'")), 2);   // the demo's and this
+        // Both workstations' quantities in the stock.
+        const double quantidade = valor(dm, QStringLiteral("SELECT \"Quantidade Convertida\" FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ?"),
+                                        {r.numeroLancamento})
+                                      .toDouble();
+        EXPECT_GT(quantidade, 0);
+        EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT \"Saldo Atual\" FROM EST_SDESTQ WHERE \"Codigo da Empresa\" = ? AND "
+                                                  "\"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ?"),
+                               chaveFicha)
+                             .toDouble(),
+                         std::max(caso.saldoAntes, 0.0) + 10 + quantidade);
+    }
+}
