@@ -843,6 +843,14 @@ void DataSet::setValue(const QString& campo, const QVariant& v) { setValue(field
 QVariant DataSet::converte(const Campo& c, const QVariant& v) const
 {
     if (!v.isValid() || v.isNull()) return QVariant();
+    // Text into a text field (every cell of a text column read from a query) is kept as
+    // it came, only cut to the field's size.
+    if ((c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo) && v.typeId() == QMetaType::QString) {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isEmpty()) return QVariant();
+        if (c.tipo == TipoCampo::Texto && c.tamanho > 0 && t.size() > c.tamanho) return QVariant(t.left(c.tamanho));
+        return v;
+    }
     const bool texto = v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
     const QString s = texto ? v.toString() : QString();
     auto invalido = [&](const char* oque) {
@@ -1221,7 +1229,13 @@ void DataSet::appendRecord(const QVariantList& valores)
     }
     m_cursor = linha;
     m_eof = m_bof = false;
-    emite([this, linha] { Q_EMIT rowInserted(linha); Q_EMIT scrolled(); });
+    // Filling with controls disabled: nothing to tell per row.
+    if (m_desabilitado > 0) {
+        m_pendenteReset = true;
+        return;
+    }
+    Q_EMIT rowInserted(linha);
+    Q_EMIT scrolled();
 }
 
 // ---------------------------------------------------------------- search

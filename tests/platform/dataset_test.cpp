@@ -372,6 +372,50 @@ TEST(DataSet, CemMilRegistrosEOrdemRefeitaNoFim)
     EXPECT_EQ(ord.asInteger(QStringLiteral("CODIGO")), 100000);
 }
 
+TEST(DataSet, AppendRecordConverteTextosEAvisaCadaLinhaSoComControles)
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("NOME"), TipoCampo::Texto, 5);
+    ds.addField(QStringLiteral("OBS"), TipoCampo::Memo);
+    ds.addField(QStringLiteral("CODIGO"), TipoCampo::Texto);
+    ds.open();
+    QSignalSpy inserida(&ds, &DataSet::rowInserted);
+    QSignalSpy rolou(&ds, &DataSet::scrolled);
+    QSignalSpy reset(&ds, &DataSet::rowsReset);
+    const QString longo = QStringLiteral("TEXTO LONGO DE OBSERVAÇÃO ").repeated(20);
+    struct Caso {
+        QVariantList valores;
+        QVariant nome, obs, codigo;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("CAMISETA"), longo, QStringLiteral("0001")}, QStringLiteral("CAMIS"), longo, QStringLiteral("0001")},
+        {{QStringLiteral("BONÉ"), QString(), 42}, QStringLiteral("BONÉ"), QVariant(), QStringLiteral("42")},
+        {{QString(), QStringLiteral(""), QVariant()}, QVariant(), QVariant(), QVariant()},
+        {{QByteArray("MEIAS LONGAS")}, QStringLiteral("MEIAS"), QVariant(), QVariant()},
+    };
+    for (const Caso& c : casos) {
+        ds.appendRecord(c.valores);
+        EXPECT_EQ(ds.value(QStringLiteral("NOME")), c.nome) << c.nome.toString().toStdString();
+        EXPECT_EQ(ds.value(QStringLiteral("OBS")), c.obs) << c.nome.toString().toStdString();
+        EXPECT_EQ(ds.value(QStringLiteral("CODIGO")), c.codigo) << c.nome.toString().toStdString();
+    }
+    EXPECT_EQ(inserida.count(), 4);
+    EXPECT_EQ(inserida.last().at(0).toInt(), 3);
+    EXPECT_EQ(rolou.count(), 4);
+
+    // Filled with controls disabled: one reset at the end instead of a signal a row.
+    inserida.clear();
+    rolou.clear();
+    ds.disableControls();
+    for (int i = 0; i < 3; ++i) ds.appendRecord({QStringLiteral("X%1").arg(i)});
+    EXPECT_EQ(inserida.count(), 0);
+    EXPECT_EQ(rolou.count(), 0);
+    ds.enableControls();
+    EXPECT_EQ(inserida.count(), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(ds.recordCount(), 7);
+}
+
 TEST(DataSet, DisableControlsSuprimeSinaisAteOFim)
 {
     DataSet ds;
