@@ -314,10 +314,16 @@ QStringList GeradorArquivoEnvio::linhas(const QStringList& pedidos)
 
 QByteArray GeradorArquivoEnvio::conteudo(const QStringList& linhas)
 {
-    QByteArray r;
+    // The file is tens of megabytes: one buffer of its final size, written in place.
+    qsizetype total = 0;
+    for (const QString& l : linhas) total += l.size() + 2;
+    if (total == 0) return QByteArray();
+    QByteArray r(total, Qt::Uninitialized);
+    char* p = r.data();
     for (const QString& l : linhas) {
-        r += paraCp1252(l);
-        r += "\r\n";
+        for (const QChar ch : l) *p++ = byteCp1252(ch.unicode());
+        *p++ = '\r';
+        *p++ = '\n';
     }
     return r;
 }

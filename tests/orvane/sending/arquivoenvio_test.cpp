@@ -78,6 +78,10 @@ TEST(ValorEnvio, Cp1252SemMarcaDeOrdem)
     EXPECT_EQ(carimboEnvio(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("020126.030405"));
     EXPECT_EQ(nomeArquivoEnvio(QStringLiteral("/x/"), QStringLiteral("07"), QDateTime(QDate(2026, 12, 14), QTime(23, 59, 1))),
               QStringLiteral("/x/PCTNS07.141226.235901.txt"));
+    // The whole file: each line in Windows-1252 and closed by CR LF, an empty line too.
+    EXPECT_EQ(GeradorArquivoEnvio::conteudo({QStringLiteral("Nº 1 – €"), QString(), QStringLiteral("α2")}),
+              QByteArray("N\xBA 1 \x96 \x80\r\n\r\n?2\r\n"));
+    EXPECT_TRUE(GeradorArquivoEnvio::conteudo({}).isEmpty());
 }
 
 class ArquivoEnvio : public BaseEnvio {};
