@@ -14,8 +14,12 @@
 #include "rateio.h"
 #include "calculos_revisao.h"
 #include "conflito.h"
+#include "custo_venda.h"
 #include "referencias.h"
 #include "transacao.h"
+
+#include <QHash>
+#include <optional>
 
 namespace nidral {
 
@@ -46,8 +50,15 @@ TDaoBDE& ContextoLancamento::dao(TTabelas t)
     if (!d) {
         d = std::make_unique<TDaoBDE>(dm, DiretorioDaTabela(t), t);
         d->defineEsperaFalha(0);
+        d->reutilizaComandos(true);
     }
     return *d;
+}
+
+void ContextoLancamento::descartaComandos()
+{
+    for (auto& [tabela, d] : m_daos)
+        if (d) d->descartaComandos();
 }
 
 TCodLancto& ContextoLancamento::lancamentos()
@@ -277,6 +288,13 @@ ResultadoLancamento LancamentoNota::executa()
             const int conflitosAntes = conflitosDaConexao(conexao);
             const auto houveConflito = [&] { return conflitosDaConexao(conexao) != conflitosAntes; };
             r.erro.clear();
+            // Statements prepared in this transaction die with it (declared
+            // first, dropped after the transaction has ended).
+            struct Comandos {
+                ContextoLancamento& c;
+                explicit Comandos(ContextoLancamento& c_) : c(c_) { c.descartaComandos(); }
+                ~Comandos() { c.descartaComandos(); }
+            } comandos(c);
             try {
                 Transacao tr(c.dm.conexao());
                 for (auto& p : passos) {
@@ -333,10 +351,24 @@ std::unique_ptr<ContextoLancamento> contextoDoNucleo(NucleoNidral& nucleo)
     if (c->modo.rotulo.isEmpty()) c->modo = ModoImportacao::NFe();
     NucleoNidral* n = &nucleo;
     c->parametro = [n](const QString& coluna) { return n->parametro(coluna); };
+    // One cost context for every item of the posting, made when the first item
+    // is costed; a state's ICMS rate is read once.
+    auto custo = std::make_shared<std::optional<ContextoCusto>>();
+    auto contexto = [n, custo]() -> const ContextoCusto& {
+        if (!*custo) {
+            custo->emplace(contextoCusto(*n));
+            auto aliquotas = std::make_shared<QHash<QString, double>>();
+            (*custo)->aliquotaEstado = [n, aliquotas](const QString& uf) {
+                const auto it = aliquotas->constFind(uf);
+                return it != aliquotas->constEnd() ? it.value() : *aliquotas->insert(uf, n->aliquotaEstado(uf));
+            };
+        }
+        return **custo;
+    };
     // The item's cost without a new sale-price proposal: a price the clerk typed is kept.
-    c->custoItem = [n](DataSet& itens) { custoParaLancamento(*n, itens); };
+    c->custoItem = [n, contexto](DataSet& itens) { custoParaLancamento(*n, itens, contexto()); };
     ContextoLancamento* lancamento = c.get();
-    c->gravaPrecoTabela = [n, lancamento](DataSet& itens) { gravaPrecoTabela(*lancamento, contextoCusto(*n), itens); };
+    c->gravaPrecoTabela = [lancamento, contexto](DataSet& itens) { gravaPrecoTabela(*lancamento, contexto(), itens); };
     c->rateio = [n] {
         rateiaItens(n->nota().buffer(NotaTrabalho::NotaEC), n->nota().buffer(NotaTrabalho::NotaEI), parametrosRateio(*n));
     };

@@ -93,6 +93,9 @@ public:
     // The access object of a back-office table (one per posting; failed
     // statements do not wait before giving false).
     TDaoBDE& dao(TTabelas t);
+    // The access objects keep their statements prepared while one posting
+    // transaction lasts; this drops them (before a transaction and after it).
+    void descartaComandos();
     TCodLancto& lancamentos();
     TGeraCodigo& codigos();
 

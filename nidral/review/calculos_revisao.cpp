@@ -74,7 +74,13 @@ void custoParaLancamento(NucleoNidral& nucleo, DataSet& itens)
 {
     if (itens.isEmpty())
         return;
-    const ContextoCusto c = contextoCusto(nucleo);
+    custoParaLancamento(nucleo, itens, contextoCusto(nucleo));
+}
+
+void custoParaLancamento(NucleoNidral& nucleo, DataSet& itens, const ContextoCusto& c)
+{
+    if (itens.isEmpty())
+        return;
     converteQuantidade(itens, c.log);
     if (!itens.isEditing())
         itens.edit();

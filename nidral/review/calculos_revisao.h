@@ -33,6 +33,8 @@ BuffersPagamento buffersPagamento(NucleoNidral& nucleo);
 // cost without the sale price (a price the user typed stays), storing
 // Custo_Unitario and Custo_Medio_Unitario. The row is left in edit.
 void custoParaLancamento(NucleoNidral& nucleo, DataSet& itens);
+// The same with a cost context the caller built once for all the items.
+void custoParaLancamento(NucleoNidral& nucleo, DataSet& itens, const ContextoCusto& contexto);
 
 // Gives the core its review hooks: the item's cost, the sale-price proposal,
 // holding the price reactions, and the field reactions each load attaches

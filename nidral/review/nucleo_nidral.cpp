@@ -516,11 +516,13 @@ void NucleoNidral::recalculaItens(const QString& tipoEmpresa)
     ei.disableControls();
     if (seguraReacoesPreco)
         seguraReacoesPreco(true);
+    m_aliquotasDoLote.emplace();
     struct Fim {
         NucleoNidral& n;
         DataSet& ei;
         ~Fim()
         {
+            n.m_aliquotasDoLote.reset();
             if (n.seguraReacoesPreco)
                 n.seguraReacoesPreco(false);
             try {
@@ -612,8 +614,17 @@ double NucleoNidral::aliquotaEstado(const QString& uf)
 {
     if (!m_refs || uf.trimmed().isEmpty())
         return 0;
-    const auto estado = m_refs->busca(ReferenciasCarga::Estados, {n("UF")}, {uf.trimmed()}, n("UF"));
-    return estado ? estado->valor(n("Aliquota_de_ICMS")).toDouble() : 0.0;
+    const QString sigla = uf.trimmed();
+    if (m_aliquotasDoLote) {
+        const auto it = m_aliquotasDoLote->constFind(sigla);
+        if (it != m_aliquotasDoLote->constEnd())
+            return it.value();
+    }
+    const auto estado = m_refs->busca(ReferenciasCarga::Estados, {n("UF")}, {sigla}, n("UF"));
+    const double aliquota = estado ? estado->valor(n("Aliquota_de_ICMS")).toDouble() : 0.0;
+    if (m_aliquotasDoLote)
+        m_aliquotasDoLote->insert(sigla, aliquota);
+    return aliquota;
 }
 
 std::optional<double> NucleoNidral::precoTabela(const QString& tabela, const QString& item)

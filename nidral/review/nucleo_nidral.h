@@ -14,6 +14,7 @@
 #include "consulta_padrao.h"
 #include "nota_trabalho.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <map>
@@ -125,6 +126,9 @@ public:
     QString telefoneSuporte;
 
 private:
+    // The states' ICMS rates read while every item is recalculated, so that
+    // the same state is not searched again for each item.
+    std::optional<QHash<QString, double>> m_aliquotasDoLote;
     void garanteControlador(TTabelas tabela);
     void carregaTabela(TTabelas tabela);
     void carregaOrdensAbertas(const QString& empresa);

@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "dm_bde.h"
 #include "modelo.h"
+#include "transacao.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -323,11 +324,41 @@ void TDaoBDE::preparaExclusao(const QStringList& Campos, const QVariantList& Val
     adicionaCondicoes(Campos, Valores);
 }
 
+void TDaoBDE::reutilizaComandos(bool sim)
+{
+    m_reutiliza = sim;
+    if (!sim) descartaComandos();
+}
+
+void TDaoBDE::descartaComandos()
+{
+    fechaQuery();
+    m_comandos.clear();
+}
+
+std::shared_ptr<QSqlQuery> TDaoBDE::preparaComando(bool* ok)
+{
+    const bool guarda = m_reutiliza && Transacao::atual(m_dm.conexao());
+    const QString texto = guarda ? m_linhas.join(QLatin1Char('\n')) : QString();
+    if (guarda) {
+        const auto it = m_comandos.constFind(texto);
+        if (it != m_comandos.constEnd()) {
+            *ok = true;
+            return it.value();
+        }
+    }
+    auto q = std::make_shared<QSqlQuery>(m_dm.conexao().db());
+    q->setForwardOnly(true);
+    *ok = q->prepare(traduzParaFirebird(m_linhas));
+    if (*ok && guarda) m_comandos.insert(texto, q);
+    return q;
+}
+
 void TDaoBDE::executaSelect()
 {
-    m_query = std::make_unique<QSqlQuery>(m_dm.conexao().db());
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(traduzParaFirebird(m_linhas))) {
+    bool preparado = false;
+    m_query = preparaComando(&preparado);
+    if (!preparado) {
         const QString erro = textoErro(*m_query);
         fechaQuery();
         throw ErroDataSet(erro);
@@ -446,9 +477,10 @@ void TDaoBDE::FreeQuery(const QString& SQL)
 
 bool TDaoBDE::ExecutaQuery()
 {
-    QSqlQuery q(m_dm.conexao().db());
+    bool ok = false;
+    const std::shared_ptr<QSqlQuery> comando = preparaComando(&ok);
+    QSqlQuery& q = *comando;
     QString erro;
-    bool ok = q.prepare(traduzParaFirebird(m_linhas));
     if (ok) {
         for (const auto& [nome, valor] : std::as_const(m_parametros)) q.bindValue(QLatin1Char(':') + nome, valor);
         ok = q.exec();

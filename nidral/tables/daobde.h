@@ -6,6 +6,7 @@
 
 #include "catalogo.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,14 @@ public:
     void defineEsperaFalha(int ms) { m_esperaFalha = ms; }
     int esperaFalha() const { return m_esperaFalha; }
 
+    // With reuse on, a statement run inside an open Transacao stays prepared and runs
+    // again with new values the next time the same text comes (a long posting issues
+    // the same few statements for every item). A prepared statement belongs to the
+    // transaction it was prepared in: the owner calls descartaComandos() before a new
+    // transaction begins and after it ends. Off by default.
+    void reutilizaComandos(bool sim);
+    void descartaComandos();
+
 protected:
     struct Coluna {
         QString fisico;       // physical name
@@ -107,6 +116,9 @@ private:
     void adicionaCondicoes(const QStringList& Campos, const QVariantList& Valores);
     void executaSelect();
     void fechaQuery();
+    // The statement of m_linhas prepared (kept for reuse when that is on and a
+    // Transacao is open); ok false when preparing failed.
+    std::shared_ptr<QSqlQuery> preparaComando(bool* ok);
     QVariant valorDoObjeto(const TClasseBase& obj, int campo) const;
     QVariant valorDoBuffer(int indiceBuffer) const;
 
@@ -120,6 +132,8 @@ private:
     std::unique_ptr<DataSet> m_buffer;
     QStringList m_linhas;
     QList<QPair<QString, QVariant>> m_parametros;
-    std::unique_ptr<QSqlQuery> m_query;
+    std::shared_ptr<QSqlQuery> m_query;
+    bool m_reutiliza = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_comandos;   // by untranslated text
     int m_esperaFalha = 1000;
 };
