@@ -321,4 +321,47 @@ TEST(DaoBDENidral, MoedaComQuatroCasas)
     }
 }
 
+// Statements kept prepared run again with each call's values, inside the
+// transaction they were prepared in: undone with it, and, once dropped, made
+// afresh in the next one.
+TEST(DaoBDENidral, ComandosReutilizadosFicamNaSuaTransacao)
+{
+    RetaguardaTemporaria r;
+    TEST_UNIDADESController ctl(*r.dm);
+    TDaoBDE& dao = *ctl.Dao();
+    dao.defineEsperaFalha(0);
+    dao.reutilizaComandos(true);
+    const QStringList chave{QStringLiteral("Sigla da Unidade")};
+    auto grava = [&](const char* sigla, const char* descricao) {
+        TEST_UNIDADES u;
+        u.Sigla_da_Unidade = QString::fromLatin1(sigla);
+        u.Descricao_da_Unidade = QString::fromLatin1(descricao);
+        return dao.Inserir(u);
+    };
+    auto descricao = [&](const char* sigla) {
+        auto u = modelo_cast<TEST_UNIDADES>(dao.BuscaValor(chave, {QString::fromLatin1(sigla)}));
+        return u ? u->Descricao_da_Unidade : QString();
+    };
+    {
+        Transacao tr(r.dm->conexao());
+        EXPECT_TRUE(grava("CX", "CAIXA"));
+        EXPECT_TRUE(grava("KG", "QUILO"));
+        EXPECT_EQ(descricao("CX"), QStringLiteral("CAIXA"));
+        EXPECT_EQ(descricao("KG"), QStringLiteral("QUILO"));
+    }   // rolled back
+    dao.descartaComandos();
+    EXPECT_EQ(descricao("CX"), QString());
+    {
+        Transacao tr(r.dm->conexao());
+        EXPECT_TRUE(grava("PC", "PECA"));
+        EXPECT_FALSE(grava("PC", "OUTRA"));   // refused; the statement serves the next row
+        EXPECT_TRUE(grava("LT", "LITRO"));
+        tr.commit();
+    }
+    dao.descartaComandos();
+    EXPECT_EQ(colunaNoBanco(*r.dm, QStringLiteral("SELECT COUNT(*) FROM EST_UNIDADES")).toInt(), 2);
+    EXPECT_EQ(descricao("PC"), QStringLiteral("PECA"));
+    EXPECT_EQ(descricao("LT"), QStringLiteral("LITRO"));
+}
+
 } // namespace
