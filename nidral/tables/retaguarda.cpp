@@ -63,6 +63,11 @@ QStringList comandosTabelasAuxiliares()
         QStringLiteral("CREATE INDEX EST_INEC_CHAVE ON EST_INEC (\"Chave_Acesso_NFe\")"),
         QStringLiteral("CREATE INDEX CAD_DESTINAT_CGC ON CAD_DESTINAT (\"CGC\")"),
         QStringLiteral("CREATE INDEX CAD_CIDADES_CODIGO ON CAD_CIDADES (\"Codigo_Cidade\")"),
+        // The posting finds each item's piece balance and purchase-price history
+        // by these columns; without them every item walks the whole table.
+        QStringLiteral("CREATE INDEX EST_PECASSD_ITEM ON EST_PECASSD (\"Codigo da Empresa\", \"Codigo do Item\", "
+                       "\"Codigo da Peca\", \"Ano Referencia\", \"Mes Referencia\")"),
+        QStringLiteral("CREATE INDEX EST_COTACAO_ITEM ON EST_COTACAO (\"Codigo do Item\", \"Codigo\")"),
     };
 }
 
