@@ -12,6 +12,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 
 namespace nidral {
 
@@ -67,15 +68,10 @@ void reconstroiItensOrdem(DataSet& itens, const DataSet& ei, FbConexao& conexao,
         return;
     log.Texto().Atencao(QStringLiteral("Aguarde Atualizando itens de Ordem de Compra"));
     itens.disableControls();
-    struct Fim {
-        DataSet& itens;
-        const ProgressoLinhas& progresso;
-        ~Fim()
-        {
-            progride(progresso, 0, 0);
-            itens.enableControls();
-        }
-    } fim{itens, progresso};
+    const auto fim = qScopeGuard([&] {
+        progride(progresso, 0, 0);
+        itens.enableControls();
+    });
     for (int o = 0; o < ordens.size(); ++o) {
         const QString& oc = ordens[o];
         QSqlQuery q = executaSql(conexao, QStringLiteral("SELECT * FROM COM_OCI WHERE \"Numero da OC\" = ? ORDER BY \"Item da OC\""),
@@ -117,15 +113,11 @@ void aplicaQuantidadesEntregues(DataSet& itens, const DataSet& ei)
     if (eOrdem < 0 || eCodigo < 0 || eQuantidade < 0)
         return;
     itens.disableControls();
-    struct Fim {
-        DataSet& itens;
-        ~Fim()
-        {
-            if (!itens.isEmpty())
-                itens.first();
-            itens.enableControls();
-        }
-    } fim{itens};
+    const auto fim = qScopeGuard([&] {
+        if (!itens.isEmpty())
+            itens.first();
+        itens.enableControls();
+    });
     for (int l = 0, total = ei.recordCount(); l < total; ++l) {
         const QString ordem = textoNaLinha(ei, l, eOrdem);
         const QString codigo = textoNaLinha(ei, l, eCodigo);
@@ -212,19 +204,13 @@ ResultadoBuscaOrdem escolheOrdemCompra(NucleoNidral& nucleo, const QString& nume
         const int cPedido = ei.fieldIndex(n("Pedido_Item_Nota"));
         const int cItemPedido = ei.fieldIndex(n("Item_Pedido_Nota"));
         ei.disableControls();
-        struct Fim {
-            DataSet& ei;
-            int atual;
-            NucleoNidral& nucleo;
-            ~Fim()
-            {
-                if (nucleo.progresso)
-                    nucleo.progresso(0, 0);
-                if (atual >= 0 && atual < ei.recordCount() && !ei.isEditing())
-                    ei.moveTo(atual);
-                ei.enableControls();
-            }
-        } fim{ei, atual, nucleo};
+        const auto fim = qScopeGuard([&] {
+            if (nucleo.progresso)
+                nucleo.progresso(0, 0);
+            if (atual >= 0 && atual < ei.recordCount() && !ei.isEditing())
+                ei.moveTo(atual);
+            ei.enableControls();
+        });
         for (int l = 0; l < total; ++l) {
             ei.moveTo(l);
             ei.edit();

@@ -3,6 +3,7 @@
 #include "arredondamento.h"
 #include "dataset.h"
 #include "textos_carga.h"
+#include "percorrelinhas.h"
 
 namespace nidral {
 
@@ -87,35 +88,6 @@ void edicoesICMS(const QString& tipoTributacao, EdicoesImpostos& e)
     e.icmsReducao = r.reducao;
     e.icmsProprio = r.proprio;
     e.icmsST = r.st;
-}
-
-// Walks every row of a buffer, the controls quiet, and goes back to the row
-// it was on (also after an error).
-template <typename F>
-void percorre(DataSet& ds, F&& f)
-{
-    if (ds.isEditing())
-        ds.post();
-    const int atual = ds.currentIndex();
-    ds.disableControls();
-    struct Fim {
-        DataSet& ds;
-        int atual;
-        ~Fim()
-        {
-            if (ds.isEditing())
-                ds.cancel();
-            if (atual >= 0 && atual < ds.recordCount())
-                ds.moveTo(atual);
-            ds.enableControls();
-        }
-    } fim{ds, atual};
-    for (int l = 0, total = ds.recordCount(); l < total; ++l) {
-        ds.moveTo(l);
-        f(ds);
-        if (ds.isEditing())
-            ds.post();
-    }
 }
 
 } // namespace
@@ -284,7 +256,7 @@ void aplicaCodigoATodos(DataSet& itens, CodigoFiscal codigo)
     if (itens.isEmpty())
         return;
     const QString valor = itens.asString(colunaCodigo(codigo));
-    percorre(itens, [&](DataSet& ds) { escreveCodigo(ds, codigo, valor); });
+    percorreLinhas(itens, [&](DataSet& ds) { escreveCodigo(ds, codigo, valor); });
 }
 
 int substituiCodigo(DataSet& itens, CodigoFiscal codigo, const QString& de, const QString& para)
@@ -294,7 +266,7 @@ int substituiCodigo(DataSet& itens, CodigoFiscal codigo, const QString& de, cons
         return 0;
     const QString coluna = colunaCodigo(codigo);
     int mudados = 0;
-    percorre(itens, [&](DataSet& ds) {
+    percorreLinhas(itens, [&](DataSet& ds) {
         const QString atual = ds.asString(coluna).trimmed();
         if (atual != origem || atual == destino)
             return;
@@ -331,7 +303,7 @@ int aplicaAliquotaATodos(DataSet& itens, CodigoFiscal imposto)
         return 0;
     const double aliquota = ArredondaPar(itens.asFloat(c.aliquota), 4);
     int mudados = 0;
-    percorre(itens, [&](DataSet& ds) {
+    percorreLinhas(itens, [&](DataSet& ds) {
         if (classeCSTPisCofins(ds.asString(c.cst)) == QLatin1String("N"))
             return;
         ds.edit();

@@ -1,6 +1,7 @@
 #include "consulta_padrao.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace nidral {
@@ -466,14 +467,10 @@ void AplicaATodos(DataSet& buffer, const QStringList& colunas)
 {
     if (!g_aplicarTodos)
         return;
-    struct Fim {
-        DataSet& ds;
-        ~Fim()
-        {
-            ds.enableControls();
-            g_aplicarTodos = false;
-        }
-    } fim{buffer};
+    const auto fim = qScopeGuard([&] {
+        buffer.enableControls();
+        g_aplicarTodos = false;
+    });
     QVariantList valores;
     for (const QString& c : colunas)
         valores << buffer.value(c);

@@ -3,8 +3,10 @@
 #include "arredondamento.h"
 #include "dataset.h"
 #include "log.h"
+#include "percorrelinhas.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace nidral {
@@ -431,17 +433,13 @@ void recalculaTodos(const DataSet& ec, DataSet& ei, const ContextoCusto& c)
     if (ei.isEditing())
         ei.post();
     ei.disableControls();
-    struct Fim {
-        DataSet& ei;
-        ~Fim()
-        {
-            if (ei.isEditing())
-                ei.cancel();
-            if (!ei.isEmpty())
-                ei.first();
-            ei.enableControls();
-        }
-    } fim{ei};
+    const auto fim = qScopeGuard([&] {
+        if (ei.isEditing())
+            ei.cancel();
+        if (!ei.isEmpty())
+            ei.first();
+        ei.enableControls();
+    });
     for (int l = 0, total = ei.recordCount(); l < total; ++l) {
         ei.moveTo(l);
         ei.edit();
@@ -459,29 +457,11 @@ void aplicaMarkupATodos(const DataSet& ec, DataSet& ei, const ContextoCusto& c)
     if (ei.isEmpty())
         return;
     const double markup = ArredondaPar(num(ei, "Indice_Preco_de_Venda"), 4);
-    if (ei.isEditing())
-        ei.post();
-    const int atual = ei.currentIndex();
-    ei.disableControls();
-    struct Fim {
-        DataSet& ei;
-        int atual;
-        ~Fim()
-        {
-            if (ei.isEditing())
-                ei.cancel();
-            if (atual >= 0 && atual < ei.recordCount())
-                ei.moveTo(atual);
-            ei.enableControls();
-        }
-    } fim{ei, atual};
-    for (int l = 0, total = ei.recordCount(); l < total; ++l) {
-        ei.moveTo(l);
-        ei.edit();
-        ei.setValue(n("Indice_Preco_de_Venda"), markup);
-        recalculaItem(ec, ei, c);
-        ei.post();
-    }
+    percorreLinhas(ei, [&](DataSet& item) {
+        item.edit();
+        item.setValue(n("Indice_Preco_de_Venda"), markup);
+        recalculaItem(ec, item, c);
+    });
 }
 
 bool lePrecoTabela(const DataSet& ec, DataSet& ei, const ContextoCusto& c)

@@ -8,6 +8,8 @@
 #include "referencias.h"
 #include "textos_carga.h"
 
+#include <QScopeGuard>
+
 namespace nidral {
 
 namespace {
@@ -36,15 +38,11 @@ void EscolheItem::escolhe(const QString& valor)
     m_executando = true;
     if (seguraReacoes)
         seguraReacoes(true);
-    struct Fim {
-        EscolheItem& e;
-        ~Fim()
-        {
-            if (e.seguraReacoes)
-                e.seguraReacoes(false);
-            e.m_executando = false;
-        }
-    } fim{*this};
+    const auto fim = qScopeGuard([&] {
+        if (seguraReacoes)
+            seguraReacoes(false);
+        m_executando = false;
+    });
     // A failure (a search of the register) goes back to the data set, which
     // puts the row back as it was before the change and reports it.
     escolheOuFalha(valor);

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace nidral {
 
@@ -296,14 +297,10 @@ bool NucleoNidral::carrega(const QString& arquivo)
     preparaPastaTrabalho();
     if (ocupado)
         ocupado(true);
-    struct Fim {
-        NucleoNidral& n;
-        ~Fim()
-        {
-            if (n.ocupado)
-                n.ocupado(false);
-        }
-    } fim{*this};
+    const auto fim = qScopeGuard([&] {
+        if (ocupado)
+            ocupado(false);
+    });
     // The new note has no company yet: nothing of the last one's stays.
     FP_Entra.reset();
     FRegimeTributario.clear();
@@ -367,14 +364,10 @@ void NucleoNidral::anexaReacoes()
             return;
         if (seguraReacoesPreco)
             seguraReacoesPreco(true);
-        struct Fim {
-            NucleoNidral& n;
-            ~Fim()
-            {
-                if (n.seguraReacoesPreco)
-                    n.seguraReacoesPreco(false);
-            }
-        } fim{*this};
+        const auto fim = qScopeGuard([&] {
+            if (seguraReacoesPreco)
+                seguraReacoesPreco(false);
+        });
         preparaPrecoVenda(itens);
     };
     if (reacoesRevisao)
@@ -392,16 +385,11 @@ int NucleoNidral::marcaAtualizaTabela(bool marcar)
     int marcados = 0;
     const int atual = ei.currentIndex();
     ei.disableControls();
-    struct Fim {
-        DataSet& ei;
-        int atual;
-        ~Fim()
-        {
-            if (atual >= 0 && atual < ei.recordCount() && !ei.isEditing())
-                ei.moveTo(atual);
-            ei.enableControls();
-        }
-    } fim{ei, atual};
+    const auto fim = qScopeGuard([&] {
+        if (atual >= 0 && atual < ei.recordCount() && !ei.isEditing())
+            ei.moveTo(atual);
+        ei.enableControls();
+    });
     for (int l = 0, total = ei.recordCount(); l < total; ++l) {
         if (!itemElegivelTabelaPreco(atualiza, ei.valueAt(l, cTipo).toString(), operacao))
             continue;
@@ -459,17 +447,13 @@ void NucleoNidral::alteraEmpresa()
     CursorEspera espera;
     if (ocupado)
         ocupado(true);
-    struct Fim {
-        NucleoNidral& n;
-        ~Fim()
-        {
-            n.progride(0, 0);
-            if (n.ocupado)
-                n.ocupado(false);
-            if (n.empresaAlterada)
-                n.empresaAlterada();
-        }
-    } fim{*this};
+    const auto fim = qScopeGuard([&] {
+        progride(0, 0);
+        if (ocupado)
+            ocupado(false);
+        if (empresaAlterada)
+            empresaAlterada();
+    });
     DataSet& ec = m_nota->buffer(NotaTrabalho::NotaEC);
     const QString empresa = textoDe(ec, "Codigo_da_Empresa");
     if (empresa.isEmpty())
@@ -517,22 +501,17 @@ void NucleoNidral::recalculaItens(const QString& tipoEmpresa)
     if (seguraReacoesPreco)
         seguraReacoesPreco(true);
     m_aliquotasDoLote.emplace();
-    struct Fim {
-        NucleoNidral& n;
-        DataSet& ei;
-        ~Fim()
-        {
-            n.m_aliquotasDoLote.reset();
-            if (n.seguraReacoesPreco)
-                n.seguraReacoesPreco(false);
-            try {
-                ei.first();
-            } catch (const std::exception&) {
-                // a row that cannot be posted stays in edit; the error was logged
-            }
-            ei.enableControls();
+    const auto fim = qScopeGuard([&] {
+        m_aliquotasDoLote.reset();
+        if (seguraReacoesPreco)
+            seguraReacoesPreco(false);
+        try {
+            ei.first();
+        } catch (const std::exception&) {
+            // a row that cannot be posted stays in edit; the error was logged
         }
-    } fim{*this, ei};
+        ei.enableControls();
+    });
     ei.first();
     while (!ei.eof()) {
         const QString codigo = ei.asString(n("Codigo_do_Item"));
