@@ -38,6 +38,15 @@ public:
         const QString numero = c.cab("Numero_do_Documento"), serie = c.cab("Serie_do_Documento");
         const QDate emissao = c.ec().asDate(QStringLiteral("Data_de_Emissao"));
         const double valor = c.ec().asFloat(QStringLiteral("Valor_Nota_Fiscal"));
+        // What ties a conference row to this transport document.
+        auto marcaConhecimento = [&](TClasseBase& o) {
+            defineCampo(o, "CT_Codigo do Documento", codigo);
+            defineCampo(o, "CT_Tipo do Documento", tipo);
+            defineCampo(o, "CT_Numero do Documento", numero);
+            defineCampo(o, "CT_Serie do Documento", serie);
+            defineCampo(o, "Data do Documento", emissao);
+            defineCampo(o, "Valor do Documento", valor);
+        };
         auto registra = [&](bool ok) {
             if (ok) c.log.Texto().Simples(QStringLiteral("Conferência de frete Atualizada "));
             else c.log.Texto().Atencao(QStringLiteral("Conferência de frete não foi atualizada "));
@@ -58,12 +67,7 @@ public:
             if (!entregaPorChave.contains(chave)) continue;
             const QString coluna = QStringLiteral("Numero do Lancamento");
             registra(c.grava(ttbVEN_CONTFRTC, {coluna}, {lancamento}, [&](TClasseBase& o) {
-                defineCampo(o, "CT_Codigo do Documento", codigo);
-                defineCampo(o, "CT_Tipo do Documento", tipo);
-                defineCampo(o, "CT_Numero do Documento", numero);
-                defineCampo(o, "CT_Serie do Documento", serie);
-                defineCampo(o, "Data do Documento", emissao);
-                defineCampo(o, "Valor do Documento", valor);
+                marcaConhecimento(o);
                 const QDate entrega = entregaPorChave.value(chave);
                 if (entrega.isValid()) defineCampo(o, "Data_Entrega_Prevista", entrega);
             }));
@@ -96,12 +100,7 @@ public:
                     if (!x.isNull()) defineCampo(o, col, x);
                 }
                 if (it.value().isValid()) defineCampo(o, "Data_Entrega_Prevista", it.value());
-                defineCampo(o, "CT_Codigo do Documento", codigo);
-                defineCampo(o, "CT_Tipo do Documento", tipo);
-                defineCampo(o, "CT_Numero do Documento", numero);
-                defineCampo(o, "CT_Serie do Documento", serie);
-                defineCampo(o, "Data do Documento", emissao);
-                defineCampo(o, "Valor do Documento", valor);
+                marcaConhecimento(o);
                 defineCampo(o, "Data_Inclusao", c.hoje);
                 defineCampo(o, "Hora_Inclusao", hora);
             });
