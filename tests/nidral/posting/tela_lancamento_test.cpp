@@ -2,6 +2,7 @@
 // the diesel sample loaded through the open dialog, the company chosen, the
 // choices filled as last time, the posting confirmed.
 
+#include "janelasteste.h"
 #include "dm_bde.h"
 #include "dataset.h"
 #include "frmnidral.h"
@@ -26,27 +27,12 @@
 #include <gtest/gtest.h>
 
 using namespace nidral;
+using apoio::esperaAte;
+using apoio::quandoModal;
 
 namespace {
 
 const char* kDiesel = "Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml";
-
-void quandoModal(std::function<void(QWidget*)> acao, int tentativas = 300)
-{
-    QTimer::singleShot(10, [acao, tentativas] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            acao(m);
-        else if (tentativas > 0)
-            quandoModal(acao, tentativas - 1);
-    });
-}
-
-bool espera(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 3000 && !cond(); ++i)
-        QTest::qWait(10);
-    return cond();
-}
 
 int notas(TDM_BDE& dm)
 {
@@ -63,7 +49,7 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
     TfrmNidral janela(r.dm(), true);
     janela.log().MaxAltura = 100000;
     janela.show();
-    ASSERT_TRUE(espera([&] { return janela.nucleo().ativado(); }));
+    ASSERT_TRUE(esperaAte([&] { return janela.nucleo().ativado(); }));
     QAction* importar = janela.comando(Comando::Importar);
     auto* ultimaVez = janela.findChild<QAction*>(QStringLiteral("acComoUltimaVez"));
     ASSERT_NE(ultimaVez, nullptr);
@@ -78,7 +64,7 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
         static_cast<QDialog*>(d)->accept();
     });
     janela.comando(Comando::CarregaXML)->trigger();
-    ASSERT_TRUE(espera([&] { return importar->isEnabled(); })) << janela.log().LtLog().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(esperaAte([&] { return importar->isEnabled(); })) << janela.log().LtLog().join(QLatin1Char('\n')).toStdString();
     QComboBox* empresa = janela.caixaEmpresa();
     const int i = empresa->findData(QStringLiteral("0001"));
     ASSERT_GE(i, 0);

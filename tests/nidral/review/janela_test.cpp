@@ -1,6 +1,7 @@
 // The main screen offscreen: start, load a public NF-e through the open
 // command, choose the company, pick an item by the lookup and by typing.
 
+#include "janelasteste.h"
 #include "dm_bde.h"
 #include "frmconsultapadrao.h"
 #include "calculos_revisao.h"
@@ -23,26 +24,10 @@
 #include <QTimer>
 
 using namespace nidral;
+using apoio::esperaAte;
+using apoio::quandoModal;
 
 namespace {
-
-// Runs acao on the next modal window that appears (polls until it does).
-void quandoModal(std::function<void(QWidget*)> acao, int tentativas = 300)
-{
-    QTimer::singleShot(10, [acao, tentativas] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            acao(m);
-        else if (tentativas > 0)
-            quandoModal(acao, tentativas - 1);
-    });
-}
-
-bool espera(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 500 && !cond(); ++i)
-        QTest::qWait(10);
-    return cond();
-}
 
 struct Janela {
     teste::Retaguarda r{true};
@@ -53,7 +38,7 @@ struct Janela {
         defineVarianteProcesso(Variante::Nidral);
         janela.log().MaxAltura = 100000;
         janela.show();
-        EXPECT_TRUE(espera([this] { return janela.nucleo().ativado(); }));
+        EXPECT_TRUE(esperaAte([this] { return janela.nucleo().ativado(); }));
     }
     DataSet& ei() { return janela.nucleo().nota().buffer(NotaTrabalho::NotaEI); }
     DataSet& ec() { return janela.nucleo().nota().buffer(NotaTrabalho::NotaEC); }
@@ -202,7 +187,7 @@ TEST(TelaNidral, CodigoDigitadoNaGrade)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("7"));
     QTest::keyClick(editor, Qt::Key_Return);   // the grid commits on its next turn
-    EXPECT_TRUE(espera([&] { return !t.ei().asString(QStringLiteral("Codigo_do_Item")).isEmpty(); }));
+    EXPECT_TRUE(esperaAte([&] { return !t.ei().asString(QStringLiteral("Codigo_do_Item")).isEmpty(); }));
     EXPECT_EQ(t.ei().recNo(), 6);
     EXPECT_EQ(t.ei().asString(QStringLiteral("Codigo_do_Item")), QStringLiteral("0000000007")) << t.textoLog();
     EXPECT_EQ(t.ei().asString(QStringLiteral("Descricao_do_Item")), QStringLiteral("GRANOLA MAIS 500G"));
@@ -213,7 +198,7 @@ TEST(TelaNidral, CodigoDigitadoNaGrade)
             n += e->isVisible() ? 1 : 0;
         return n;
     };
-    EXPECT_TRUE(espera([&] { return editoresAbertos() == 0; }));
+    EXPECT_TRUE(esperaAte([&] { return editoresAbertos() == 0; }));
     const QModelIndex nota = grade->model()->index(5, descricaoNota);
     grade->setCurrentIndex(nota);
     grade->edit(nota);
