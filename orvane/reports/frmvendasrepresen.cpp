@@ -80,7 +80,8 @@ vendas::TipoVendas TfrmVendasRepresen::tipo() const
 
 bool TfrmVendasRepresen::Ok()
 {
-    try {
+    bool mostrou = false;
+    ExecutaMostrandoFalhas([&] {
         const QDate inicio = m_inicio->date(), fim = m_fim->date();
         const vendas::ConsultaVendas c = vendas::consultaVendas(tipo(), inicio, fim, vendas::representanteDoEscopo());
         TabelaRelatorio tabela;
@@ -90,7 +91,7 @@ bool TfrmVendasRepresen::Ok()
         }
         if (tabela.linhas.isEmpty()) {
             TMensagens::MSG_Informacao(QStringLiteral("Sem registros !"));
-            return false;
+            return;
         }
         TRelatorio relatorio(&m_dm.Conexao());
         relatorio.adicionaTabela(std::move(tabela));
@@ -103,11 +104,7 @@ bool TfrmVendasRepresen::Ok()
         relatorio.DelFRVariable(QStringLiteral("pDATA_FIM"));
         r.titulo = QStringLiteral("Vendas por Representante");
         MostraPrevia(r, window());
-        return true;
-    } catch (const ErroRelatorio& e) {
-        TMensagens::MSG_Erro(e.texto());
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
-    return false;
+        mostrou = true;
+    });
+    return mostrou;
 }

@@ -25,6 +25,19 @@ void desenha(const RelatorioPreparado& r, QPrinter* impressora)
 
 } // namespace
 
+bool ExecutaMostrandoFalhas(const std::function<void()>& passo)
+{
+    try {
+        passo();
+        return true;
+    } catch (const ErroRelatorio& e) {
+        TMensagens::MSG_Erro(e.texto());
+    } catch (const ErroDataSet& e) {
+        TMensagens::MSG_Erro(e.texto());
+    }
+    return false;
+}
+
 QPrintPreviewDialog* MostraPrevia(const RelatorioPreparado& relatorio, QWidget* parent)
 {
     auto* previa = new QPrintPreviewDialog(parent);
@@ -52,7 +65,7 @@ bool ImprimeRelatorio(const RelatorioPreparado& relatorio, QWidget* parent)
 
 void ImprimePedido(TDM_Cupom& dm, const QString& numero, QWidget* parent, const QString& variavel)
 {
-    try {
+    ExecutaMostrandoFalhas([&] {
         TDmReport rel(dm.Conexao());
         rel.SetFRVariable(variavel, TDmReport::QuotedToFR(numero), QStringLiteral("Parametros"));
         const RelatorioPreparado r = rel.preparaPedido(numero);
@@ -63,11 +76,7 @@ void ImprimePedido(TDM_Cupom& dm, const QString& numero, QWidget* parent, const 
             ImprimeRelatorio(r, parent);
         else if (escolha == QLatin1String("V"))
             MostraPrevia(r, parent);
-    } catch (const ErroRelatorio& e) {
-        TMensagens::MSG_Erro(e.texto());
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
+    });
 }
 
 void RegistraImpressaoPedido()

@@ -5,11 +5,16 @@
 // its choice "Impressora", "Video", "Cancela".
 
 #include <QString>
+#include <functional>
 
 class QPrintPreviewDialog;
 class QWidget;
 class TDM_Cupom;
 struct RelatorioPreparado;
+
+// Runs one step of a window that reads data or lays out a report: a report or
+// database failure is shown and gives false.
+bool ExecutaMostrandoFalhas(const std::function<void()>& passo);
 
 // Opens the preview of a prepared report (freed when closed) and returns it.
 QPrintPreviewDialog* MostraPrevia(const RelatorioPreparado& relatorio, QWidget* parent);

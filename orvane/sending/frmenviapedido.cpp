@@ -9,6 +9,7 @@
 #include "dmreport.h"
 #include "frmenviaemail.h"
 #include "funcoesjanela.h"
+#include "janelasrelatorio.h"
 #include "mensagens.h"
 #include "motorrelatorio.h"
 #include "pesquisas.h"
@@ -101,20 +102,6 @@ private:
     DataSetModel* m_fonte;
 };
 
-// Runs one step of the screen; a report or database failure is shown and gives false.
-bool executa(const std::function<void()>& passo)
-{
-    try {
-        passo();
-        return true;
-    } catch (const ErroRelatorio& e) {
-        TMensagens::MSG_Erro(e.texto());
-    } catch (const ErroDataSet& e) {
-        TMensagens::MSG_Erro(e.texto());
-    }
-    return false;
-}
-
 // The sending settings that can change while the screen is open.
 void leDestino(envio::ConfigEnvio& c)
 {
@@ -169,7 +156,7 @@ TfrmEnviaPedido::TfrmEnviaPedido(TDM_Cupom& dm, QWidget* parent) : QWidget(paren
     };
 
     // Opening: customers, page, dates, mail boxes, search.
-    executa([this] {
+    ExecutaMostrandoFalhas([this] {
         QSqlQuery q = executaSql(m_dm.Conexao(),
                                  QStringLiteral("SELECT CODIGO, RAZAO_SOCIAL, CGC, CIDADE FROM CAD_DESTINAT ORDER BY RAZAO_SOCIAL"));
         m_clientes->adiciona(QString(), QString());
@@ -370,7 +357,7 @@ void TfrmEnviaPedido::atualizaAcoes()
 
 void TfrmEnviaPedido::Pesquisar()
 {
-    executa([this] {
+    ExecutaMostrandoFalhas([this] {
         envio::FiltroPedidos f;
         f.inicio = m_inicio->date();
         f.fim = m_fim->date();
@@ -388,7 +375,7 @@ void TfrmEnviaPedido::ProcuraCliente()
         m_clientes->setIndexItem(0);
         return;
     }
-    executa([this, &codigo] {
+    ExecutaMostrandoFalhas([this, &codigo] {
         QSqlQuery q = executaSql(m_dm.Conexao(),
                                  QStringLiteral("SELECT CAD_DESTINAT.CODIGO, CAD_DESTINAT.RAZAO_SOCIAL FROM CAD_DESTINAT "
                                                 "WHERE (CAD_DESTINAT.CODIGO = ?)"),
@@ -436,7 +423,7 @@ void TfrmEnviaPedido::GerarArquivo()
     } else {
         envio::restringeSelecionados(*m_lista);
         atualizaAcoes();
-        const bool gravou = executa([this] {
+        const bool gravou = ExecutaMostrandoFalhas([this] {
             CursorEspera espera;
             m_envio->gravaResumo(*m_lista, m_inicio->date(), m_fim->date());
         });
@@ -458,7 +445,7 @@ void TfrmEnviaPedido::EnviarEmail()
         TMensagens::MSG_Informacao(QStringLiteral("Sem registros !"));
         return;
     }
-    const bool gravou = executa([this] {
+    const bool gravou = ExecutaMostrandoFalhas([this] {
         CursorEspera espera;
         TDmReport(m_dm.Conexao()).scriptImpressao(ParametrosPedido().CodigoEmpresa.isEmpty() ? Sys().Empresa
                                                                                            : ParametrosPedido().CodigoEmpresa,
@@ -535,7 +522,7 @@ void TfrmEnviaPedido::EnviarPedidoCliente()
         return;
     }
     QString pdf;
-    const bool gerou = executa([this, &numero, &pdf] {
+    const bool gerou = ExecutaMostrandoFalhas([this, &numero, &pdf] {
         CursorEspera espera;
         pdf = TDmReport(m_dm.Conexao()).GeraPDFPedido(numero);
     });
