@@ -16,9 +16,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
-namespace {
-
-QStringList valores(TDM_Cupom& dm, const QString& sql, const QVariantList& p = {})
+QStringList ValoresTelas(TDM_Cupom& dm, const QString& sql, const QVariantList& p)
 {
     QStringList r;
     QSqlQuery q = executaSql(dm.Conexao(), sql, p);
@@ -27,22 +25,30 @@ QStringList valores(TDM_Cupom& dm, const QString& sql, const QVariantList& p = {
     return r;
 }
 
-} // namespace
+QStringList ClientesTelas(TDM_Cupom& dm)
+{
+    return ValoresTelas(
+        dm, QStringLiteral("SELECT D.CODIGO FROM CAD_DESTINAT D JOIN CAD_CIDADES C ON C.CIDADE = D.CIDADE AND C.UF = D.UF "
+                           "JOIN CAD_EMPRESAS E ON E.UF_EMPRESA = D.UF AND E.CODIGO_DA_EMPRESA = ? "
+                           "WHERE COALESCE(D.INATIVO, '') <> 'S' AND D.TIPO = 'C' ORDER BY D.CODIGO"),
+        {Sys().Empresa});
+}
+
+QStringList BarrasTelas(TDM_Cupom& dm)
+{
+    return ValoresTelas(dm, QStringLiteral("SELECT FIRST 3 CODIGO_DE_BARRAS FROM EST_ITENS "
+                                           "WHERE CODIGO_DE_BARRAS <> '' ORDER BY CODIGO_DO_ITEM"));
+}
 
 int CapturaTelasPedido(TDM_Cupom& dm, const std::function<bool(QWidget*, const QString&)>& salva)
 {
     int falhas = 0;
     // A customer of the company's state whose city is registered, and items with barcodes.
-    const QStringList clientes = valores(
-        dm, QStringLiteral("SELECT D.CODIGO FROM CAD_DESTINAT D JOIN CAD_CIDADES C ON C.CIDADE = D.CIDADE AND C.UF = D.UF "
-                           "JOIN CAD_EMPRESAS E ON E.UF_EMPRESA = D.UF AND E.CODIGO_DA_EMPRESA = ? "
-                           "WHERE COALESCE(D.INATIVO, '') <> 'S' AND D.TIPO = 'C' ORDER BY D.CODIGO"),
-        {Sys().Empresa});
-    const QStringList barras = valores(dm, QStringLiteral("SELECT FIRST 3 CODIGO_DE_BARRAS FROM EST_ITENS "
-                                                          "WHERE CODIGO_DE_BARRAS <> '' ORDER BY CODIGO_DO_ITEM"));
+    const QStringList clientes = ClientesTelas(dm);
+    const QStringList barras = BarrasTelas(dm);
     const QString grade = ParametrosPedido().UtilizaGrade;
     // The representative has chosen a price table before (the proposal of the next order).
-    const QStringList tabelas = valores(dm, QStringLiteral("SELECT CODIGO_DA_TABELA FROM VEN_TBPRCAB WHERE ATIVA = 'S' ORDER BY 1"));
+    const QStringList tabelas = ValoresTelas(dm, QStringLiteral("SELECT CODIGO_DA_TABELA FROM VEN_TBPRCAB WHERE ATIVA = 'S' ORDER BY 1"));
     if (!tabelas.isEmpty())
         TDM_Cupom::GravaIni(QStringLiteral("PARAMETROS"), QStringLiteral("TABELA_DE_PRECO"), tabelas.first());
     QString numero;

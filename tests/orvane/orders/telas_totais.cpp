@@ -1,4 +1,5 @@
 #include "telas_totais.h"
+#include "telas_pedido.h"
 
 #include "dataset.h"
 #include "dm_cupom.h"
@@ -22,30 +23,12 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
-namespace {
-
-QStringList valores(TDM_Cupom& dm, const QString& sql, const QVariantList& p = {})
-{
-    QStringList r;
-    QSqlQuery q = executaSql(dm.Conexao(), sql, p);
-    while (q.next())
-        r << q.value(0).toString();
-    return r;
-}
-
-} // namespace
-
 int CapturaTelasTotais(TDM_Cupom& dm, const std::function<bool(QWidget*, const QString&)>& salva)
 {
     int falhas = 0;
-    const QStringList clientes = valores(
-        dm, QStringLiteral("SELECT D.CODIGO FROM CAD_DESTINAT D JOIN CAD_CIDADES C ON C.CIDADE = D.CIDADE AND C.UF = D.UF "
-                           "JOIN CAD_EMPRESAS E ON E.UF_EMPRESA = D.UF AND E.CODIGO_DA_EMPRESA = ? "
-                           "WHERE COALESCE(D.INATIVO, '') <> 'S' AND D.TIPO = 'C' ORDER BY D.CODIGO"),
-        {Sys().Empresa});
-    const QStringList barras = valores(dm, QStringLiteral("SELECT FIRST 3 CODIGO_DE_BARRAS FROM EST_ITENS "
-                                                          "WHERE CODIGO_DE_BARRAS <> '' ORDER BY CODIGO_DO_ITEM"));
-    const QStringList condicoes = valores(dm, QStringLiteral("SELECT CONDICAO_DE_PAGAMENTO FROM VEN_CONDPGTO "
+    const QStringList clientes = ClientesTelas(dm);
+    const QStringList barras = BarrasTelas(dm);
+    const QStringList condicoes = ValoresTelas(dm, QStringLiteral("SELECT CONDICAO_DE_PAGAMENTO FROM VEN_CONDPGTO "
                                                              "WHERE TIPO_DE_PAGAMENTO = 'P' ORDER BY NUMERO_DE_PARCELAS DESC, 1"));
     if (clientes.isEmpty() || barras.isEmpty())
         return 1;
