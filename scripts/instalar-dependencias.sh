@@ -10,6 +10,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-ibase libqt6opengl6-dev libgl-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils libfbclient2 libtommath1 firebird-dev
   libpugixml-dev libzip-dev libcurl4-openssl-dev libkainjow-mustache-dev
+  qtkeychain-qt6-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libzint-dev zbar-tools
   p7zip-full arj xvfb xauth xdg-utils poppler-utils python3-aiosmtpd openssl ca-certificates
   fonts-dejavu-core locales
   dpkg-dev fakeroot lintian desktop-file-utils appstream
