@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class FbConexao;
@@ -14,12 +15,20 @@ struct VerificacaoEsquema {
     enum Quando {
         Ausente,          // the column does not exist
         LarguraMenor,     // the text column exists and is narrower than largura
+        LarguraMaior,     // the text column is wider than largura: it is narrowed (below)
     };
     QString tabela;
     QString coluna;
     Quando quando = Ausente;
     int largura = 0;
     QStringList comandos;
+    // LarguraMaior only. The database cannot narrow a column in place, so the values go,
+    // each passed through ajusta, into a new column of the declared width, which takes
+    // the old one's name and its place after aposColuna. When a value still does not fit,
+    // nothing is changed and the check fails with the rows named; an interrupted run is
+    // taken up again at the next start (the new column is named coluna + "_NOVA").
+    std::function<QString(const QString&)> ajusta;
+    QString aposColuna;
 };
 
 // The checks, in the order they run.

@@ -129,10 +129,18 @@ TFComplemento::TFComplemento(TDM_Cupom& dm, QWidget* parent)
     m_tipoEmitente->addItem(QStringLiteral("TERCEIRO"), QStringLiteral("TERCEIRO"));
     m_vinculador->vincula(m_tipoEmitente, QStringLiteral("TIPO_EMITENTE"));
     connect(m_tipoEmitente, qOverload<int>(&QComboBox::activated), this, [this] { executaProtegido([this] { MudaTipoEmitente(); }); });
-    m_documento = linha("CPF", 170);
+    // The document box is read before the binder would write it: the row keeps the
+    // document without its mask, and the box is shown again from the row.
+    m_documento = new QLineEdit(this);
+    m_documento->setObjectName(QStringLiteral("edCPF"));
+    m_documento->setMaximumWidth(170);
     connect(m_documento, &QLineEdit::editingFinished, this, [this] {
-        if (focusWidget() != m_cancelar) executaProtegido([this] { LeDocumento(); });
+        if (focusWidget() != m_cancelar)
+            executaProtegido([this] { LeDocumento(); });
+        else
+            m_vinculador->atualizaEditores();
     });
+    m_vinculador->vincula(m_documento, QStringLiteral("CPF"));
     m_cidade = new QComboBox(this);
     m_cidade->setObjectName(QStringLiteral("cbCidade"));
     m_cidade->setEditable(true);
@@ -347,8 +355,9 @@ void TFComplemento::MudaTipoEmitente()
     const DataSet& c = *m_dm.VEN_PEDIDOC;
     v.setValue(QStringLiteral("TIPO_EMITENTE"), m_tipoEmitente->currentData());
     if (m_tipoEmitente->currentData().toString() == QLatin1String("PROPRIO")) {
-        const QString cgc = c.asString(QStringLiteral("CGC"));
-        mascaraDocumento(cgc.size() == 18 ? 18 : 14);
+        // Stored without its mask; the box shows it.
+        const QString cgc = LimpaDocumento(c.asString(QStringLiteral("CGC"))).trimmed();
+        mascaraDocumento(cgc.size() > 11 ? 18 : 14);
         v.setValue(QStringLiteral("CPF"), cgc);
         v.setValue(QStringLiteral("TITULAR_CHEQUE"), c.value(QStringLiteral("RAZAO_SOCIAL")));
         v.setValue(QStringLiteral("CIDADE"), c.value(QStringLiteral("CIDADE")));
@@ -366,7 +375,11 @@ bool TFComplemento::LeDocumento()
     DataSet& v = *m_dm.VEN_PEDIDOV;
     const QString digitos = LimpaDocumento(m_documento->text()).remove(QLatin1Char('_')).trimmed();
     if (!v.isEditing() || digitos.isEmpty()) {
+        // Nothing typed: no document, and no mask characters in the row.
+        if (v.isEditing() && !v.isNull(QStringLiteral("CPF")))
+            v.setValue(QStringLiteral("CPF"), QVariant());
         mascaraDocumento(0);
+        m_vinculador->atualizaEditores();
         return true;
     }
     QString formatado;
@@ -377,7 +390,9 @@ bool TFComplemento::LeDocumento()
         m_documento->setFocus();
         return false;
     }
-    v.setValue(QStringLiteral("CPF"), formatado);
+    // The row keeps the document's characters only (the send file has room for 14); the
+    // box shows it with its mask.
+    v.setValue(QStringLiteral("CPF"), LimpaDocumento(formatado));
     const Emitente e = EmitentePorDocumento(m_dm.Conexao(), formatado);
     if (e.achado) {
         v.setValue(QStringLiteral("TIPO_EMITENTE"), TipoEmitente(formatado, m_dm.VEN_PEDIDOC->asString(QStringLiteral("CGC"))));
@@ -421,8 +436,9 @@ bool TFComplemento::LeCmc7()
     const Emitente e = EmitentePorConta(m_dm.Conexao(), dados.banco, dados.agencia, dados.conta);
     if (e.achado) {
         v.setValue(QStringLiteral("TIPO_EMITENTE"), TipoEmitente(e.cpf, m_dm.VEN_PEDIDOC->asString(QStringLiteral("CGC"))));
-        mascaraDocumento(e.cpf.size() == 18 ? 18 : 14);
-        v.setValue(QStringLiteral("CPF"), e.cpf);
+        const QString documento = LimpaDocumento(e.cpf).trimmed();
+        mascaraDocumento(documento.size() > 11 ? 18 : 14);
+        v.setValue(QStringLiteral("CPF"), documento);
         v.setValue(QStringLiteral("TITULAR_CHEQUE"), e.titular);
         v.setValue(QStringLiteral("CIDADE"), e.cidade);
         v.setValue(QStringLiteral("UF"), e.uf);

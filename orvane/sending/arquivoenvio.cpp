@@ -83,6 +83,13 @@ char byteCp1252(char16_t c)
 
 } // namespace
 
+bool ColunaSoLocal(const QString& tabela, const QString& coluna)
+{
+    // The discount field typed last belongs to this workstation's totals screen.
+    return tabela.compare(QLatin1String("VEN_PEDIDOC"), Qt::CaseInsensitive) == 0
+        && coluna.compare(QLatin1String("DESCONTO_DIGITADO"), Qt::CaseInsensitive) == 0;
+}
+
 QList<ColunaEnvio> layoutTabela(FbConexao& conexao, const QString& tabela)
 {
     QSqlQuery q = executaSql(conexao,
@@ -96,6 +103,8 @@ QList<ColunaEnvio> layoutTabela(FbConexao& conexao, const QString& tabela)
     while (q.next()) {
         ColunaEnvio c;
         c.nome = q.value(0).toString();
+        if (ColunaSoLocal(tabela, c.nome))
+            continue;
         c.tipo = tipoDoCatalogo(q.value(1).toInt(), q.value(2).toInt());
         c.tamanho = c.tipo == TipoColunaEnvio::Texto ? q.value(3).toInt() : 0;
         r.append(c);

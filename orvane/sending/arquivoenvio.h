@@ -33,8 +33,11 @@ struct ColunaEnvio {
     int tamanho = 0;   // texts: declared length in characters
 };
 
+// Columns of the local database kept for this workstation only and never sent.
+bool ColunaSoLocal(const QString& tabela, const QString& coluna);
+
 // Columns of a table of the local database in their stored order, from the
-// database's own catalogue.
+// database's own catalogue; columns kept only here are left out.
 QList<ColunaEnvio> layoutTabela(FbConexao& conexao, const QString& tabela);
 
 // Width of a line of the table (record type included; ID and columns of other

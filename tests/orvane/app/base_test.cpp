@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -133,6 +134,11 @@ protected:
             QStringLiteral("ALTER TABLE VEN_PEDIDOD ADD OBSERVACAO VARCHAR(70)"),
             QStringLiteral("ALTER TABLE VEN_PEDIDOC DROP SELECAO"),
             QStringLiteral("ALTER TABLE VEN_PEDIDOG DROP OBSERVACAO_ITEM"),
+            QStringLiteral("ALTER TABLE VEN_PEDIDOC DROP DESCONTO_DIGITADO"),
+            // The cheque document of older databases: 18 characters, in its place after NUMERO_CHEQUE.
+            QStringLiteral("ALTER TABLE VEN_PEDIDOV DROP CPF"),
+            QStringLiteral("ALTER TABLE VEN_PEDIDOV ADD CPF VARCHAR(18)"),
+            QStringLiteral("ALTER TABLE VEN_PEDIDOV ALTER COLUMN CPF POSITION 13"),
             QStringLiteral("INSERT INTO REC_DUPLIC (NUMERO_DO_LANCAMENTO, PAG_1, PAG_2) VALUES ('000042', 'A', 'B')"),
         };
         QStringList grade;
@@ -288,12 +294,13 @@ TEST_F(ProgramaTemporario, ColumnOrderFollowsTheHeadOfficeFileLayout)
         {"VEN_PEDIDOC", 1, "NUMERO_DO_PEDIDO"},
         {"VEN_PEDIDOC", 88, "SELECAO"},
         {"VEN_PEDIDOC", 96, "NUMERO_PEDIDO_ORIGEM"},
+        {"VEN_PEDIDOC", 97, "DESCONTO_DIGITADO"},   // this workstation's only: after every sent column
     };
     for (const Posicao& p : posicoes) {
         const QStringList cols = colunas(dm.Conexao(), QLatin1String(p.tabela));
         EXPECT_EQ(cols.value(p.indice), QLatin1String(p.coluna)) << p.tabela << "[" << p.indice << "]";
     }
-    EXPECT_EQ(colunas(dm.Conexao(), QStringLiteral("VEN_PEDIDOC")).size(), 97);
+    EXPECT_EQ(colunas(dm.Conexao(), QStringLiteral("VEN_PEDIDOC")).size(), 98);
     EXPECT_EQ(colunas(dm.Conexao(), QStringLiteral("VEN_PEDIDOG")).size(), 82);
     EXPECT_EQ(colunas(dm.Conexao(), QStringLiteral("REC_DUPLIC")).size(), 62);
 }
@@ -461,6 +468,8 @@ TEST_F(ProgramaTemporario, SchemaChecksBringAnOldDatabaseUpToDateAndThenChangeNo
                                                      {"VEN_PEDIDOC", "SELECAO", 1},
                                                      {"VEN_PEDIDOG", "OBSERVACAO_ITEM", 100},
                                                      {"VEN_P_PEDWIN", "UTILIZA_OBS_LOTE", 1},
+                                                     {"VEN_PEDIDOV", "CPF", 14},
+                                                     {"VEN_PEDIDOC", "DESCONTO_DIGITADO", 1},
                                                      {"REC_DUPLIC", "PAG_3", 1}})
             EXPECT_EQ(larguraColuna(c, QLatin1String(l.tabela), QLatin1String(l.coluna)), l.largura) << l.tabela << "." << l.coluna;
 
@@ -478,6 +487,112 @@ TEST_F(ProgramaTemporario, SchemaChecksBringAnOldDatabaseUpToDateAndThenChangeNo
         ASSERT_TRUE(dm.Inicia());
         EXPECT_EQ(formatos(dm.Conexao()), depoisDaPrimeira);
     }
+}
+
+TEST_F(ProgramaTemporario, MaskedChequeDocumentsOfAnOldDatabaseAreKeptWithoutMaskInTheDeclaredWidth)
+{
+    criaBancoAntigo();
+    struct Caso {
+        const char* guardado;    // as an older version stored it
+        const char* esperado;    // after the start (null: no document)
+    };
+    const Caso casos[] = {
+        {"11.222.333/0001-81", "11222333000181"},   // CNPJ with its mask: 18 characters
+        {"111.444.777-35", "11144477735"},
+        {"11222333000181", "11222333000181"},       // already bare
+        {"12.ABC.345/01DE-35", "12ABC34501DE35"},   // letters of a CNPJ stay
+        {" 111.444.777-35 ", "11144477735"},
+        {"", nullptr},
+        {nullptr, nullptr},
+    };
+    const QStringList antes = [&] {
+        FbConexao c(QStringLiteral("antigo2"));
+        FbParametros p;
+        p.banco = banco();
+        EXPECT_TRUE(c.abrir(p));
+        int id = 0;
+        for (const Caso& k : casos) {
+            ++id;
+            executaSql(c, QStringLiteral("INSERT INTO VEN_PEDIDOV (ID, NUMERO_DO_PEDIDO, SEQUENCIA, CPF, NUMERO_CHEQUE, TIPO_EMITENTE, VALOR) "
+                                         "VALUES (?, '000001', ?, ?, '000123', 'TERCEIRO', 10.5)"),
+                       {id, QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0')),
+                        k.guardado ? QVariant(QString::fromLatin1(k.guardado)) : QVariant()});
+        }
+        return colunas(c, QStringLiteral("VEN_PEDIDOV"));
+    }();
+
+    TDM_Cupom dm;
+    dm.defineEspera(semEspera());
+    ASSERT_TRUE(dm.Inicia());
+    EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('\n')).toStdString();
+    FbConexao& c = dm.Conexao();
+    EXPECT_EQ(larguraColuna(c, QStringLiteral("VEN_PEDIDOV"), QStringLiteral("CPF")), 14);
+    EXPECT_EQ(colunas(c, QStringLiteral("VEN_PEDIDOV")), antes);   // same columns, same places
+    EXPECT_EQ(conta(c, QStringLiteral("SELECT COUNT(*) FROM VEN_PEDIDOV")), int(std::size(casos)));
+    int id = 0;
+    for (const Caso& k : casos) {
+        ++id;
+        QSqlQuery q = executaSql(c, QStringLiteral("SELECT CPF, NUMERO_CHEQUE, TIPO_EMITENTE, VALOR FROM VEN_PEDIDOV WHERE ID = ?"), {id});
+        ASSERT_TRUE(q.next());
+        if (k.esperado)
+            EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(k.esperado)) << k.guardado;
+        else
+            EXPECT_TRUE(q.value(0).isNull()) << q.value(0).toString().toStdString();
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("000123"));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("TERCEIRO"));
+        EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 10.5);
+    }
+    EXPECT_TRUE(pendenciasBase(c).isEmpty()) << pendenciasBase(c).join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ProgramaTemporario, ChequeDocumentThatCannotFitKeepsTheOldColumnAndSaysWhy)
+{
+    criaBancoAntigo();
+    {
+        FbConexao c(QStringLiteral("antigo3"));
+        FbParametros p;
+        p.banco = banco();
+        ASSERT_TRUE(c.abrir(p));
+        executaSql(c, QStringLiteral("INSERT INTO VEN_PEDIDOV (ID, NUMERO_DO_PEDIDO, SEQUENCIA, CPF) VALUES (1, '000001', '01', '11.222.333/0001-81')"));
+        executaSql(c, QStringLiteral("INSERT INTO VEN_PEDIDOV (ID, NUMERO_DO_PEDIDO, SEQUENCIA, CPF) VALUES (2, '000001', '02', 'NAO INFORMADO AQ')"));
+    }
+    TDM_Cupom dm;
+    dm.defineEspera(semEspera());
+    ASSERT_TRUE(dm.Inicia());
+    const QStringList erros = textos(MsErro);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.first().contains(QStringLiteral("VEN_PEDIDOV.CPF"))) << erros.first().toStdString();
+    EXPECT_TRUE(erros.first().contains(QStringLiteral("ID 2"))) << erros.first().toStdString();
+    FbConexao& c = dm.Conexao();
+    // Nothing lost: the old column with both values, as they were.
+    EXPECT_EQ(larguraColuna(c, QStringLiteral("VEN_PEDIDOV"), QStringLiteral("CPF")), 18);
+    EXPECT_FALSE(colunaExiste(c, QStringLiteral("VEN_PEDIDOV"), QStringLiteral("CPF_NOVA")));
+    EXPECT_EQ(conta(c, QStringLiteral("SELECT COUNT(*) FROM VEN_PEDIDOV WHERE CPF IN ('11.222.333/0001-81', 'NAO INFORMADO AQ')")), 2);
+    EXPECT_EQ(pendenciasBase(c), QStringList{QStringLiteral("VEN_PEDIDOV.CPF")});
+}
+
+TEST_F(ProgramaTemporario, NarrowingInterruptedAfterTheOldColumnWentIsFinishedAtTheNextStart)
+{
+    criaBancoAntigo();
+    {
+        FbConexao c(QStringLiteral("antigo4"));
+        FbParametros p;
+        p.banco = banco();
+        ASSERT_TRUE(c.abrir(p));
+        // The state a run stopped between the copy and the rename leaves behind.
+        executaSql(c, QStringLiteral("ALTER TABLE VEN_PEDIDOV ADD CPF_NOVA VARCHAR(14)"));
+        executaSql(c, QStringLiteral("INSERT INTO VEN_PEDIDOV (ID, NUMERO_DO_PEDIDO, SEQUENCIA, CPF_NOVA) VALUES (1, '000001', '01', '11144477735')"));
+        executaSql(c, QStringLiteral("ALTER TABLE VEN_PEDIDOV DROP CPF"));
+    }
+    TDM_Cupom dm;
+    dm.defineEspera(semEspera());
+    ASSERT_TRUE(dm.Inicia());
+    EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('\n')).toStdString();
+    FbConexao& c = dm.Conexao();
+    const QStringList cols = colunas(c, QStringLiteral("VEN_PEDIDOV"));
+    EXPECT_EQ(cols.indexOf(QStringLiteral("CPF")), cols.indexOf(QStringLiteral("NUMERO_CHEQUE")) + 1);
+    EXPECT_FALSE(cols.contains(QStringLiteral("CPF_NOVA")));
+    EXPECT_EQ(conta(c, QStringLiteral("SELECT COUNT(*) FROM VEN_PEDIDOV WHERE CPF = '11144477735'")), 1);
 }
 
 // ---------------------------------------------------------------- connection

@@ -116,6 +116,8 @@ TEST_F(JanelaTotais, ComplementoLeCmc7EEmitenteConhecido)
         QTest::keyClicks(c->edCmc7(), QStringLiteral(":"));
         QTest::keyClick(c->edCmc7(), Qt::Key_Return);
         EXPECT_EQ(c->edCampo(QStringLiteral("AGENCIA"))->text(), QStringLiteral("0123"));
+        // The document is shown with its mask.
+        EXPECT_EQ(c->edCampo(QStringLiteral("CPF"))->text(), QStringLiteral("11.222.333/0001-81"));
         c->accept();
     });
     ASSERT_EQ(janela.exec(), QDialog::Accepted);
@@ -127,7 +129,50 @@ TEST_F(JanelaTotais, ComplementoLeCmc7EEmitenteConhecido)
     EXPECT_EQ(v.asString(QStringLiteral("TIPO_EMITENTE")), QStringLiteral("PROPRIO"));
     EXPECT_EQ(v.asString(QStringLiteral("TITULAR_CHEQUE")), QStringLiteral("ESTRELA MODAS LTDA"));
     EXPECT_EQ(v.asString(QStringLiteral("CIDADE")), QStringLiteral("CAMPINAS"));
+    // Stored as its 14 characters, without the mask.
+    EXPECT_EQ(v.asString(QStringLiteral("CPF")), QStringLiteral("11222333000181"));
     v.cancel();
+}
+
+TEST_F(JanelaTotais, DocumentoDoChequeDigitadoFicaSemMascara)
+{
+    auto p = pedidoComItens();
+    ASSERT_TRUE(p);
+    TTotalizacao t(*p);
+    t.Inicia();
+    DataSet& v = *dm->VEN_PEDIDOV;
+    struct Caso {
+        const char* digitado;
+        const char* mostrado;
+        const char* guardado;
+    };
+    // (A CNPJ comes from a known issuer or the customer: see the CMC7 test.)
+    const Caso casos[] = {
+        {"11144477735", "111.444.777-35", "11144477735"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.digitado);
+        v.append();
+        v.setValue(QStringLiteral("SEQUENCIA"), QStringLiteral("01"));
+        v.setValue(QStringLiteral("FORMA_DE_PAGAMENTO"), QStringLiteral("CH"));
+        TFComplemento janela(*dm);
+        QString mostrado;
+        quandoModal([&](QWidget* m) {
+            auto* c = qobject_cast<TFComplemento*>(m);
+            ASSERT_TRUE(c);
+            QLineEdit* doc = c->edCampo(QStringLiteral("CPF"));
+            doc->setFocus();
+            QTest::keyClicks(doc, QLatin1String(k.digitado));
+            QTest::keyClick(doc, Qt::Key_Return);
+            mostrado = doc->text();
+            c->accept();
+        });
+        ASSERT_EQ(janela.exec(), QDialog::Accepted);
+        EXPECT_EQ(mostrado, QLatin1String(k.mostrado));
+        EXPECT_EQ(v.asString(QStringLiteral("CPF")), QLatin1String(k.guardado));
+        EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+        v.cancel();
+    }
 }
 
 TEST_F(JanelaTotais, ListaDeVencimentosPeloTeclado)

@@ -140,6 +140,163 @@ TEST_F(ArquivoEnvio, ValoresNasPosicoesDoLayout)
     EXPECT_EQ(d.size(), posicao(layoutD, QStringLiteral("OBSERVACAO")) + 100);
 }
 
+namespace {
+
+// The layout the head office reads, column by column, as declared for each record type
+// ("NAME:tN" text of N characters, ":i" integer, ":f" amount, ":d" date; ID is never sent).
+// Written out here, not taken from the database: a column of the wrong width in the
+// local schema must show up as a wrong line, not as a new expectation.
+struct LayoutDeclarado {
+    QChar tipo;
+    const char* tabela;
+    const char* colunas;
+};
+
+const LayoutDeclarado kLayoutsDeclarados[] = {
+    {QLatin1Char('0'), "CAD_DESTINAT",
+     "CODIGO:t4 TIPO:t1 NOME_FANTASIA_EMITDEST:t20 RAZAO_SOCIAL:t40 ENDERECO:t40 BAIRRO:t20 CEP:t10 CIDADE:t20 UF:t2 "
+     "CGC:t18 IE:t15 TELEFONE:t20 TELEX:t10 FAX:t20 CONTATO:t20 CONTA_CONTABIL:t30 CODIGO_DO_REPRESENTANTE:t4 "
+     "NOME_FANTASIA_REPRESENT:t20 FLAG1:t1 FLAG2:t1 CODIGO_ATIVIDADE:t4 DESCRICAO_ATIVIDADE:t20 "
+     "CODIGO_DA_TRANSPORTADORA:t4 NOME_FANTASIA_TRANSPORT:t20 SITUACAO_DO_CLIENTE:t10 CODIGO_DA_AREA:t2 "
+     "DESCRICAO_DA_AREA:t20 TIPO_ASSISTENCIA:t15 TIPO_PESSOA:t10 CONSUMIDOR_FINAL:t1 KM_FRETE:i TIPO_DE_LANCAMENTO:t1 "
+     "DESCRICAO_DO_LANCAMENTO:t20 CODIGO_CCUSTO:t7 DESCRICAO_CCUSTO:t25 ENDERECO_ELETRONICO:t70 PAGINA_WEB:t70 "
+     "DATA_CADASTRO:d CODIGO_DO_COBRADOR:t2 DESCRICAO_DO_COBRADOR:t30 INATIVO:t1 CODIGO_PLANO_CONTA:t13 "
+     "DESCRICAO_PLANO_CONTA:t48 PAIS:t20 DATA_DA_MANUTENCAO:d HORA_DA_MANUTENCAO:t5 CHAPA:t4 NOME:t30 CODIGO_DA_ROTA:t4 "
+     "DESCRICAO_DA_ROTA:t20 CODIGO_TRANSP_REDESPACHO:t4 NOME_FANTASIA_REDESPACHO:t20 IM:t15 SAPI_ME_EPP:t1 "
+     "SAPI_BENEFICIO_FISCAL:t1 TAXA_DESCONTO_PERMITIDO:f CELULAR:t20 RG:t15 IE_ST:t14 CNAE:t7 ISUFRAMA:t9 "
+     "CONTRATO_OS:t10 REGIME_TRIBUTARIO:t20 NIRE:t15"},
+    // TELEFONE_FIADOR: 20, the width the delivered database has always had.
+    {QLatin1Char('1'), "CAD_DESTINFO",
+     "CODIGO:t4 REFERENCIA_COMERCIAL1:t40 REFERENCIA_COMERCIAL2:t40 REFERENCIA_COMERCIAL3:t40 REFERENCIA_BANCARIA:t40 "
+     "SPC:t1 CONSULTA_SPC:d PAI_SOCIO:t40 MAE_SOCIO:t40 RENDA_FATURAMENTO:f NOME_PARENTE:t40 ENDERECO_PARENTE:t40 "
+     "LOCAL_TRABALHO:t40 ENDERECO_TRABALHO:t40 TEMPO_TRABALHO:t40 IMOVEL_PROPRIO_VALOR:t40 DATA_DE_NASCIMENTO:d "
+     "NOME_FIADOR:t40 ENDERECO_FIADOR:t40 CGC_CPF_FIADOR:t18 TELEFONE_FIADOR:t20 CGC_CPF_PAI_SOCIO:t18 "
+     "CGC_CPF_MAE_SOCIO:t18"},
+    {QLatin1Char('2'), "VEN_PEDIDOC",
+     "NUMERO_DO_PEDIDO:t6 CODIGO_DA_EMPRESA:t4 NOME_FANTASIA_EMPRESA:t20 DATA_DE_EMISSAO:d DATA_DE_ENTREGA:d "
+     "DATA_INCLUSAO:d HORA_INCLUSAO:t5 TIPO:t1 CODIGO:t4 NOME_FANTASIA_EMITDEST:t20 TIPO_PESSOA:t10 CONSUMIDOR_FINAL:t1 "
+     "RAZAO_SOCIAL:t40 ENDERECO:t40 BAIRRO:t20 CEP:t10 CIDADE:t20 UF:t2 CGC:t18 IE:t15 TELEFONE:t20 "
+     "SITUACAO_DO_CLIENTE:t10 ENDERECO_DE_ENTREGA:t40 BAIRRO_DE_ENTREGA:t20 CEP_DE_ENTREGA:t10 CIDADE_DE_ENTREGA:t20 "
+     "UF_DE_ENTREGA:t2 ENDERECO_DE_COBRANCA:t40 BAIRRO_DE_COBRANCA:t20 CEP_DE_COBRANCA:t10 CIDADE_DE_COBRANCA:t20 "
+     "UF_DE_COBRANCA:t2 CODIGO_DO_REPRESENTANTE:t4 NOME_FANTASIA_REPRESENT:t20 COMISSAO_DO_REPRESENTANTE:f "
+     "CODIGO_DA_DESTINACAO:t3 DESCRICAO_DA_DESTINACAO:t20 CFO:t4 CODIGO_DA_TABELA:t5 CONDICAO_DE_PAGAMENTO:t2 "
+     "DESCRICAO_CONDPAGTO:t20 NUMERO_DE_PARCELAS:i TIPO_DE_PAGAMENTO:t1 COMPOSICAO_DE_DIAS:t50 FORMA_DE_PAGAMENTO:t2 "
+     "CODIGO_DA_TRANSPORTADORA:t4 NOME_FANTASIA_TRANSPORT:t20 PLACA_DO_VEICULO:t10 UF_VEICULO:t2 FRETE_POR_CONTA:t1 "
+     "RAZAO_SOCIAL_TRANSPORT:t40 ENDERECO_TRANSPORT:t40 BAIRRO_TRANSPORT:t20 CEP_TRANSPORT:t10 CIDADE_TRANSPORT:t20 "
+     "UF_TRANSPORT:t2 CGC_TRANSPORT:t18 IE_TRANSPORT:t15 CODIGO_DO_VEICULO:t3 VALOR_MERCADORIA:f TAXA_DE_DESCONTO:f "
+     "VALOR_DO_DESCONTO:f VALOR_DESCONTO:f VALOR_MERCADORIA_LIQUIDO:f VALOR_NOTA_FISCAL:f VALOR_BCICMS:f VALOR_ICMS:f "
+     "VALOR_IPI:f VALOR_DESPESAS_ACESSORIAS:f VALOR_BCSUBSTITUICAO_ICMS:f VALOR_SUBSTITUICAO_ICMS:f "
+     "FRETE_INCLUSO_NA_NOTA:t1 ALIQUOTA_BCFRETE_NOTA:f VALOR_DO_FRETE:f ALIQUOTA_BCICMS_FRETE:f ALIQUOTA_DE_ICMS_FRETE:f "
+     "CFO_FRETE:t4 VALOR_DO_SEGURO:f MARCA_DOS_VOLUMES:t15 NUMERO_DE_VOLUMES:i ESPECIE_DE_VOLUMES:t15 PESO_BRUTO:f "
+     "PESO_LIQUIDO:f OBSERVACAO_NA_NOTA_FISCAL:t100 OBSERVACAO_DO_PEDIDO:t300 SITUACAO_DO_PEDIDO:t10 "
+     "SISTEMA_GERADOR:t2 SELECAO:t1 NUMERO_NOTA_GERADA_ULTIMA:t6 CODIGO_ENTREGA_COBRANCA:t4 LIVRE:t20 "
+     "ORIGEM_DO_PEDIDO:t6 NUMERO_CARREGAMENTO:t6 CODIGO_USUARIO:t4 NUMERO_CONTROLE_DIA:t6 NUMERO_PEDIDO_ORIGEM:t15"},
+    {QLatin1Char('3'), "VEN_PEDIDOG",
+     "NUMERO_DO_PEDIDO:t6 ITEM_DO_PEDIDO:i CODIGO_DO_ITEM:t10 TIPO_DO_ITEM:t1 REFERENCIA:t20 DESCRICAO_DO_ITEM:t45 "
+     "CODIGO_DA_COR_TECIDO:t4 DESCRICAO_DA_COR_TECIDO:t20 TAMANHO:t2 QTD1:i QTD2:i QTD3:i QTD4:i QTD5:i QTD6:i QTD7:i "
+     "QTD8:i QTD9:i QTD10:i QTD11:i QTD12:i QUANTIDADE:f QTDF1:i QTDF2:i QTDF3:i QTDF4:i QTDF5:i QTDF6:i QTDF7:i "
+     "QTDF8:i QTDF9:i QTDF10:i QTDF11:i QTDF12:i QUANTIDADE_FATURADA:f UNIDADE_FISCAL:t4 PRECO_UNITARIO:f "
+     "TAXA_DESCONTO_UNITARIO:f VALOR_DESCONTO_UNITARIO:f PRECO_TOTAL:f PRECO_UNITARIO_TABELA:f TRIBUTACAO_DE_IPI:t1 "
+     "ALIQUOTA_REDUZIDA_BCIPI:f ALIQUOTA_DE_IPI:f VALOR_DO_IPI:f TRIBUTACAO_DE_ICMS:t1 ALIQUOTA_REDUZIDA_BCICMS:f "
+     "ALIQUOTA_DE_ICMS:f VALOR_DO_ICMS:f TRIBUTACAO_DE_ISSQN:t1 ALIQUOTA_DE_ISSQN:f VALOR_DO_ISSQN:f "
+     "TRIBUTACAO_DE_IR:t1 ALIQUOTA_DE_IR:f VALOR_DO_IR:f TRIBUTACAO_DE_INSS:t1 ALIQUOTA_DE_INSS:f VALOR_DO_INSS:f "
+     "TAXA_DESCONTO_TOTAL:f VALOR_DESCONTO_TOTAL:f PESO_LIQUIDO:f PESO_EMBALAGEM:f TIPO_TRIBUTACAO:t3 VOLUMES:f "
+     "CODIGO_DA_MARCA:t3 DESCRICAO_DA_MARCA:t20 DESCRICAO_DA_UNIDADE:t20 EDITA_DESCRICAO_DO_ITEM:t1 COMISSAO_DO_ITEM:f "
+     "EMPRESA_ATENDIMENTO:t4 CONDICAO_DE_PAGAMENTO:t2 COMPOSICAO_DE_DIAS:t50 CODIGO_DA_TABELA:t5 CFO:t4 "
+     "VALOR_IPI_POR_UNIDADE:f CODIGO_DA_GRADE:t1 MVA:f IPI_CST:t2 CSOSN:t3 OBSERVACAO_ITEM:t100 NBM:t20"},
+    {QLatin1Char('4'), "VEN_PEDIDOV",
+     "NUMERO_DO_PEDIDO:t6 SEQUENCIA:t2 NUMERO_DE_DIAS:i DATA:d VALOR:f FORMA_DE_PAGAMENTO:t2 CODIGO_BANCO:t4 "
+     "NOME_BANCO:t20 AGENCIA:t6 NUMERO_CONTA:t10 NUMERO_CHEQUE:t10 CPF:t14 TIPO_EMITENTE:t8 TITULAR_CHEQUE:t40 "
+     "CIDADE:t20 UF:t2 OBSERVACAO:t70 NUMERO_DO_CARTAO:t30 NOME_DO_CARTAO:t15 VALOR_DA_COMISSAO:f"},
+    {QLatin1Char('5'), "VEN_PEDIDOD",
+     "NUMERO_DO_PEDIDO:t6 SEQUENCIA:t20 DESCRICAO_NUM_LOTE:t10 DESCRICAO_COND_PAGTO:t30 OBSERVACAO:t100"},
+};
+
+struct ColunaDeclarada {
+    QString nome;
+    int inicio;    // offset in the line (the record type is at 0)
+    int largura;
+};
+
+QList<ColunaDeclarada> colunasDeclaradas(const LayoutDeclarado& l)
+{
+    QList<ColunaDeclarada> r;
+    int inicio = 1;
+    for (const QString& par : QString::fromLatin1(l.colunas).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString nome = par.section(QLatin1Char(':'), 0, 0);
+        const QString tipo = par.section(QLatin1Char(':'), 1);
+        const int largura = tipo == QLatin1String("i") ? 10 : tipo == QLatin1String("f") ? 11
+                          : tipo == QLatin1String("d") ? 8 : tipo.mid(1).toInt();
+        r.append({nome, inicio, largura});
+        inicio += largura;
+    }
+    return r;
+}
+
+int larguraDeclarada(const LayoutDeclarado& l)
+{
+    const auto c = colunasDeclaradas(l);
+    return c.last().inicio + c.last().largura;
+}
+
+ColunaDeclarada declarada(QChar tipo, const QString& nome)
+{
+    for (const LayoutDeclarado& l : kLayoutsDeclarados)
+        if (l.tipo == tipo)
+            for (const ColunaDeclarada& c : colunasDeclaradas(l))
+                if (c.nome == nome) return c;
+    ADD_FAILURE() << "coluna não declarada: " << nome.toStdString();
+    return {nome, 0, 0};
+}
+
+} // namespace
+
+TEST_F(ArquivoEnvio, CadaTipoDeRegistroTemALarguraEAsColunasDoLayoutDeclarado)
+{
+    // The cheque of 000102 with its issuer: the document in 14 characters, then the
+    // columns the head office reads after it.
+    sql(QStringLiteral("UPDATE VEN_PEDIDOV SET CPF = '11222333000181', TIPO_EMITENTE = 'PROPRIO', UF = 'SP', "
+                       "VALOR_DA_COMISSAO = 1.25 WHERE NUMERO_DO_PEDIDO = '000102'"));
+    GeradorArquivoEnvio g(dm->Conexao());
+    const QStringList linhas = g.linhas({QStringLiteral("000101"), QStringLiteral("000102"), QStringLiteral("000103")});
+
+    EXPECT_EQ(larguraDeclarada(kLayoutsDeclarados[4]), 300);
+    QSet<QChar> vistos;
+    for (const QString& l : linhas) {
+        const LayoutDeclarado& d = kLayoutsDeclarados[l.at(0).digitValue()];
+        vistos.insert(d.tipo);
+        EXPECT_EQ(l.size(), larguraDeclarada(d)) << d.tabela;
+    }
+    EXPECT_EQ(vistos.size(), 6);
+
+    // Where the local table differs from the declared layout, the column is named.
+    for (const LayoutDeclarado& d : kLayoutsDeclarados) {
+        QStringList local;
+        for (const ColunaEnvio& c : layoutTabela(dm->Conexao(), QLatin1String(d.tabela)))
+            if (c.nome != QLatin1String("ID"))
+                local << c.nome + QLatin1Char(':') + (c.tipo == TipoColunaEnvio::Texto ? QStringLiteral("t%1").arg(c.tamanho)
+                                                       : c.tipo == TipoColunaEnvio::Inteiro ? QStringLiteral("i")
+                                                       : c.tipo == TipoColunaEnvio::Valor ? QStringLiteral("f")
+                                                       : c.tipo == TipoColunaEnvio::Data ? QStringLiteral("d") : QStringLiteral("?"));
+        EXPECT_EQ(local, QString::fromLatin1(d.colunas).split(QLatin1Char(' '), Qt::SkipEmptyParts)) << d.tabela;
+    }
+
+    // Values read at the declared places of record "4".
+    QString cheque;
+    for (const QString& l : linhas)
+        if (l.startsWith(QLatin1Char('4')) && l.mid(1, 6) == QLatin1String("000102")) cheque = l;
+    ASSERT_FALSE(cheque.isEmpty());
+    auto campo = [&](const char* nome) {
+        const ColunaDeclarada c = declarada(QLatin1Char('4'), QLatin1String(nome));
+        return cheque.mid(c.inicio, c.largura);
+    };
+    EXPECT_EQ(campo("CPF"), QStringLiteral("11222333000181"));
+    EXPECT_EQ(campo("TIPO_EMITENTE"), QStringLiteral("PROPRIO "));
+    EXPECT_EQ(campo("TITULAR_CHEQUE"), QStringLiteral("JOAO DA SILVA").leftJustified(40, QLatin1Char(' ')));
+    EXPECT_EQ(campo("UF"), QStringLiteral("SP"));
+    EXPECT_EQ(campo("VALOR_DA_COMISSAO"), QStringLiteral("00000001.25"));
+}
+
 TEST_F(ArquivoEnvio, ArquivoEmCp1252ComCrLfAteNaUltimaLinha)
 {
     GeradorArquivoEnvio g(dm->Conexao());
