@@ -17,6 +17,27 @@
 
 namespace {
 
+// Which discount field the user typed last, kept with the order: "T" the rate, "V" the
+// value, empty neither. A column of this workstation only: it is not sent.
+const QString kDescontoDigitado = QStringLiteral("DESCONTO_DIGITADO");
+
+OrigemDesconto OrigemDigitada(const QString& marca)
+{
+    if (marca == QLatin1String("T")) return OrigemDesconto::Taxa;
+    if (marca == QLatin1String("V")) return OrigemDesconto::Valor;
+    return OrigemDesconto::Outro;
+}
+
+QVariant MarcaOrigem(OrigemDesconto origem)
+{
+    switch (origem) {
+    case OrigemDesconto::Taxa: return QStringLiteral("T");
+    case OrigemDesconto::Valor: return QStringLiteral("V");
+    case OrigemDesconto::Outro: break;
+    }
+    return QVariant();
+}
+
 // Header fields the closing computes; put back as they were when the closing fails.
 const char* const kCamposFechamento[] = {"OBSERVACAO_NA_NOTA_FISCAL", "VALOR_BCICMS", "VALOR_ICMS", "VALOR_BCSUBSTITUICAO_ICMS",
                                          "VALOR_SUBSTITUICAO_ICMS", "NUMERO_DE_PARCELAS", "COMPOSICAO_DE_DIAS"};
@@ -181,7 +202,9 @@ void TTotalizacao::Inicia()
     // Card data belong to one order.
     m_nomeCartao.clear();
     m_numeroCartao.clear();
-    m_ultimaOrigem = OrigemDesconto::Outro;
+    // The discount field typed last is kept with the order: a value typed is shown again
+    // as typed, not recomputed from the rate rounded for storing.
+    m_ultimaOrigem = c.hasField(kDescontoDigitado) ? OrigemDigitada(c.asString(kDescontoDigitado)) : OrigemDesconto::Outro;
     if (Vencimentos().fieldCount() > 0 && !Vencimentos().active())
         Vencimentos().open();
     Vencimentos().setIndexFieldNames(QStringLiteral("SEQUENCIA"));
@@ -267,10 +290,18 @@ void TTotalizacao::MudaDesconto(OrigemDesconto origem)
     // The field the user typed in last decides, also when another field is left later: a
     // value typed replaces the rate (and is not recomputed from the rounded rate), a rate
     // cleared clears the amount it had given.
-    if (origem == OrigemDesconto::Outro)
+    if (origem == OrigemDesconto::Outro) {
         origem = m_ultimaOrigem;
-    else
+    } else {
         m_ultimaOrigem = origem;
+        if (c.hasField(kDescontoDigitado))
+            c.setValue(kDescontoDigitado, MarcaOrigem(origem));
+    }
+    if (c.asFloat(QStringLiteral("VALOR_DESCONTO")) < 0) {
+        // A negative discount would be left out of the total and then spread over the items.
+        TMensagens::MSG_Erro(QStringLiteral("Valor Desconto inválido!"));
+        c.setValue(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    }
     if (origem == OrigemDesconto::Valor)
         c.setValue(QStringLiteral("TAXA_DE_DESCONTO"), 0.0);
     const double taxa = c.asFloat(QStringLiteral("TAXA_DE_DESCONTO"));
@@ -295,6 +326,8 @@ void TTotalizacao::LimpaDesconto()
     for (const char* campo : {"TAXA_DE_DESCONTO", "VALOR_DESCONTO", "VALOR_DO_DESCONTO"})
         c.setValue(QLatin1String(campo), 0.0);
     m_ultimaOrigem = OrigemDesconto::Outro;
+    if (c.hasField(kDescontoDigitado))
+        c.setValue(kDescontoDigitado, QVariant());
     MudaDesconto();
 }
 
@@ -401,7 +434,7 @@ bool TTotalizacao::checaFechamento(QString* campoFoco)
         return falha(kMsgDiversos, QStringLiteral("CONDICAO_DE_PAGAMENTO"));
     if (c.asFloat(QStringLiteral("VALOR_NOTA_FISCAL")) <= 0 && !semValor)
         return falha(QStringLiteral("Esta Venda não poderá ser Finalizada !\r\nTotal das Mercadorias = 0,00 !"), QString());
-    if (c.asFloat(QStringLiteral("VALOR_DO_DESCONTO")) < 0)
+    if (c.asFloat(QStringLiteral("VALOR_DO_DESCONTO")) < 0 || c.asFloat(QStringLiteral("VALOR_DESCONTO")) < 0)
         return falha(QStringLiteral("Valor Desconto inválido!"), QStringLiteral("VALOR_DESCONTO"));
     if (c.asFloat(QStringLiteral("VALOR_BCSUBSTITUICAO_ICMS")) <= 0 && !semValor)
         return falha(QStringLiteral("Valor Recebido inválido!"), QString());

@@ -71,6 +71,75 @@ TEST_F(Totalizacao, DescontoDigitadoPorValorOuTaxa)
         EXPECT_EQ(c.asFloat(QLatin1String(campo)), 0.0) << campo;
 }
 
+TEST_F(Totalizacao, DescontoDigitadoSobreviveAReabrirATotalizacao)
+{
+    struct Caso {
+        const char* descricao;
+        double mercadoria;
+        OrigemDesconto origem;
+        double digitado;           // the rate or the value typed
+        double valorEsperado;      // VALOR_DESCONTO when the window is shown again
+    };
+    const Caso casos[] = {
+        {"valor sobre 70.000,00", 70000.00, OrigemDesconto::Valor, 100.00, 100.00},   // the rounded rate 0,14 gave 98,00
+        {"valor sobre 333,33", 333.33, OrigemDesconto::Valor, 50.00, 50.00},          // the rounded rate 15 gave 49,99
+        {"taxa sobre 333,33", 333.33, OrigemDesconto::Taxa, 10.0, 33.33},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.descricao);
+        auto p = pedidoComItens();
+        ASSERT_TRUE(p);
+        const QString numero = p->Numero();
+        // The first item takes what brings the merchandise to the case's value.
+        DataSet& g = p->Itens();
+        ASSERT_TRUE(g.locate(QStringLiteral("ITEM_DO_PEDIDO"), 1));
+        g.edit();
+        g.setValue(QStringLiteral("PRECO_TOTAL"), k.mercadoria - 39.90);
+        g.post();
+        DataSet& c = p->Cabecalho();
+        {
+            TTotalizacao t(*p);
+            t.Inicia();
+            ASSERT_NEAR(c.asFloat(QStringLiteral("VALOR_MERCADORIA")), k.mercadoria, 1e-6);
+            c.setValue(k.origem == OrigemDesconto::Valor ? QStringLiteral("VALOR_DESCONTO") : QStringLiteral("TAXA_DE_DESCONTO"),
+                       k.digitado);
+            t.MudaDesconto(k.origem);
+            EXPECT_NEAR(c.asFloat(QStringLiteral("VALOR_DESCONTO")), k.valorEsperado, 1e-9);
+        }
+        // "Voltar" and "Totalizar" again, the header still being edited.
+        {
+            TTotalizacao t(*p);
+            t.Inicia();
+            EXPECT_NEAR(c.asFloat(QStringLiteral("VALOR_DESCONTO")), k.valorEsperado, 1e-9);
+        }
+        // Stored, opened again, changed and totalled.
+        ASSERT_TRUE(dm->LockRecordII(c, tnSalvar));
+        TPedido outro(*dm);
+        ASSERT_TRUE(outro.AbrePedido(numero));
+        ASSERT_TRUE(outro.Alterar());
+        TTotalizacao t(outro);
+        t.Inicia();
+        EXPECT_NEAR(outro.Cabecalho().asFloat(QStringLiteral("VALOR_DESCONTO")), k.valorEsperado, 1e-9);
+        EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+        outro.Fecha();
+    }
+}
+
+TEST_F(Totalizacao, DescontoNegativoRecusado)
+{
+    auto p = pedidoComItens();
+    ASSERT_TRUE(p);
+    TTotalizacao t(*p);
+    t.Inicia();
+    DataSet& c = p->Cabecalho();
+    c.setValue(QStringLiteral("VALOR_DESCONTO"), -10.0);
+    t.MudaDesconto(OrigemDesconto::Valor);
+    EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Valor Desconto inválido!")});
+    for (const char* campo : {"VALOR_DESCONTO", "VALOR_DO_DESCONTO", "TAXA_DE_DESCONTO"})
+        EXPECT_EQ(c.asFloat(QLatin1String(campo)), 0.0) << campo;
+    EXPECT_DOUBLE_EQ(c.asFloat(QStringLiteral("VALOR_NOTA_FISCAL")), 71.40);
+}
+
 TEST_F(Totalizacao, CondicaoAPrazoRecusadaAoClienteDiversos)
 {
     auto p = pedidoComItens();
