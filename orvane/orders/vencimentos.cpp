@@ -109,6 +109,12 @@ PlanoVencimentos GeraVencimentos(const EntradaVencimentos& e)
         for (int i = 1; i <= d.size(); ++i)
             ps << emDias(i, e.emissao, d[i - 1]);
     }
+    // A month-based instalment counted from the issue date can fall before the one in
+    // days ahead of it (from 31/01, "30/60": 01/03 then 29/02): it takes that date instead,
+    // so due dates never go backwards.
+    for (int i = 1; i < ps.size(); ++i)
+        if (ps[i].dias.isNull() && ps[i].data < ps[i - 1].data)
+            ps[i].data = ps[i - 1].data;
     const double comissao = e.calculaComissao ? NDecimal(2, e.comissao * e.valorNota / 100.0) : 0.0;
     distribuiValores(ps, e.valorNota, comissao);
     plano.valido = true;

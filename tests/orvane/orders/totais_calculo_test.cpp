@@ -34,6 +34,11 @@ TEST(Vencimentos, GeradorDoCalcularPelaTabelaDaComposicao)
         // Month-based: the same day of the following months, the last day when shorter.
         {"30", 3, true, {-1, -1, -1}, {d(29, 2, 2024), d(31, 3, 2024), d(30, 4, 2024)}},
         {"0/30", 3, true, {0, -1, -1}, {emissao, d(29, 2, 2024), d(31, 3, 2024)}},
+        // A month counted from the issue date never falls before the instalment in days
+        // ahead of it: it takes that date.
+        {"30/60", 3, true, {30, -1, -1}, {d(1, 3, 2024), d(1, 3, 2024), d(31, 3, 2024)}},
+        {"45/30", 4, true, {45, -1, -1, -1}, {d(16, 3, 2024), d(16, 3, 2024), d(31, 3, 2024), d(30, 4, 2024)}},
+        {"10/30", 3, true, {10, -1, -1}, {d(10, 2, 2024), d(29, 2, 2024), d(31, 3, 2024)}},
         // Explicit elements keep their days also in month mode.
         {"30/45", 2, true, {30, 45}, {}},
     };
