@@ -50,7 +50,7 @@ TGradeItens::TGradeItens(TDM_Cupom& dm, QObject* parent)
         l.setOnValidate(qtd(n), [this, n](DataSet& ds, const QString&, const QVariant& novo) {
             if (novo.toInt() < 0)
                 throw ErroDataSet(QStringLiteral("A quantidade deve ser um número inteiro positivo."));
-            if (novo.toInt() != 0 && !tamanhoAberto(ds.asString(status(n)), n))
+            if (novo.toInt() != 0 && !m_trazendoDoPedido && !tamanhoAberto(ds.asString(status(n)), n))
                 throw ErroDataSet(QStringLiteral("Este tamanho está inativo ou esgotado nesta cor."));
         });
         l.setOnChange(qtd(n), [this](DataSet& ds, const QString&) { recalculaLinha(ds); });
@@ -150,10 +150,17 @@ TGradeItens::Busca TGradeItens::Localiza(const QString& referencia)
         const int linha = itens.active() ? itens.find({kRef, kCor}, {Referencia(), cor}) : -1;
         if (linha >= 0) {
             for (int n = 1; n <= 12; ++n) {
-                // A size closed since then comes back empty: it cannot be ordered any more.
+                // Pieces already ordered come back also in a size sold out or inactive since:
+                // no more can be typed there, but "&OK" writes them again, never drops them.
                 const int q = itens.valueAt(linha, itens.fieldIndex(qtd(n))).toInt();
-                if (q >= 1 && tamanhoAberto(l.asString(status(n)), n))
+                if (q >= 1) {
+                    m_trazendoDoPedido = true;
+                    struct Fim {
+                        bool& f;
+                        ~Fim() { f = false; }
+                    } fim{m_trazendoDoPedido};
                     l.setValue(qtd(n), q);
+                }
             }
             const QString obs = itens.valueAt(linha, itens.fieldIndex(QStringLiteral("OBSERVACAO_ITEM"))).toString();
             if (!obs.isEmpty())

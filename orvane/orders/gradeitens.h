@@ -12,7 +12,8 @@ class TDM_Cupom;
 // A reference typed gives one line per colour of the product (EST_ITEN_COR, by sequence)
 // with twelve whole quantities, one per size; a size can be typed only when the colour's
 // status for it is neither empty nor "I" nor "E". Quantities the order already holds for
-// the reference and colour come back into their lines.
+// the reference and colour come back into their lines, those of a size closed since then
+// included (kept as they are: they cannot be typed over).
 //
 // Confirma writes, in one unit of work, one order item row per line with a quantity, after
 // deleting the order's rows of that reference and colour: on failure nothing changes.
@@ -71,4 +72,5 @@ private:
     QString m_editaDescricao;
     double m_preco = 0;
     std::array<QString, 12> m_titulos;
+    bool m_trazendoDoPedido = false;   // the order's own quantities come back into a line
 };
