@@ -121,8 +121,21 @@ bool ChecaCliente(TDM_Cupom& dm, const QString& codigo, QString* admitido)
         for (const auto& par : valores)
             anteriores.append({par.first, cabecalho.value(par.first)});
         try {
-            for (const auto& par : valores)
+            for (const auto& par : valores) {
+                if (par.first == QLatin1String("CODIGO_DA_TRANSPORTADORA")) {
+                    // A carrier this database does not have does not stop the customer
+                    // being chosen: its message is shown and the order has no carrier.
+                    try {
+                        cabecalho.setValue(par.first, par.second);
+                    } catch (const ErroDataSet& semTransportadora) {
+                        if (!semTransportadora.texto().isEmpty())
+                            TMensagens::MSG_Erro(semTransportadora.texto());
+                        cabecalho.setValue(par.first, QVariant());
+                    }
+                    continue;
+                }
                 cabecalho.setValue(par.first, par.second);
+            }
         } catch (...) {
             for (auto it = anteriores.crbegin(); it != anteriores.crend(); ++it) {
                 try {

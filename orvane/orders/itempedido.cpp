@@ -9,6 +9,7 @@
 #include "tipos.h"
 #include "transacao.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -25,6 +26,14 @@ const QString kGrade = QStringLiteral("CODIGO_DA_GRADE");
 const QString kCor = QStringLiteral("CODIGO_DA_COR_TECIDO");
 
 QString qtd(int n) { return QStringLiteral("QTD%1").arg(n); }
+
+// The rule objects alive per item table, oldest first: the newest one's rules are the
+// ones installed.
+QHash<const DataSet*, QList<TItemPedido*>>& instalados()
+{
+    static QHash<const DataSet*, QList<TItemPedido*>> pilhas;
+    return pilhas;
+}
 
 // Active items only: an empty or missing flag counts as active.
 const char* const kAtivo = "((I.INATIVO = 'N') OR (I.INATIVO = '') OR (I.INATIVO IS NULL))";
@@ -89,21 +98,33 @@ AlteracaoPreco RegraAlteracaoPreco(const QString& parametro, const QString& nive
     return r;
 }
 
-TItemPedido::TItemPedido(TDM_Cupom& dm, QObject* parent)
+TItemPedido::TItemPedido(TDM_Cupom& dm, QObject* parent, Regras regras)
     : QObject(parent)
     , m_dm(dm)
+    , m_regras(regras)
     , m_usaGrade(ParametrosPedido().UtilizaGrade == QLatin1String("S"))
 {
     if (dm.VEN_PEDIDOG->fieldCount() == 0)
         dm.VEN_PEDIDOG->learnStructure();
     m_estados.fill(EstadoTamanho::SemTitulo);
+    instalados()[&Item()].append(this);
     instalaRegras();
 }
 
 TItemPedido::~TItemPedido()
 {
     try {
-        removeRegras();
+        auto& pilha = instalados()[&Item()];
+        const bool vigente = !pilha.isEmpty() && pilha.last() == this;
+        pilha.removeAll(this);
+        if (vigente) {
+            if (pilha.isEmpty())
+                removeRegras();
+            else
+                pilha.last()->instalaRegras();
+        }
+        if (pilha.isEmpty())
+            instalados().remove(&Item());
     } catch (const ErroDataSet&) {
     }
 }
@@ -117,8 +138,12 @@ void TItemPedido::instalaRegras()
         g.setOnChange(qtd(n), [this](DataSet&, const QString&) { somaQuantidade(); });
     g.setOnChange(kGrade, [this](DataSet&, const QString&) { regraGrade(); });
     g.setOnChange(kCor, [this](DataSet&, const QString&) { regraCor(); });
-    for (const QString& campo : {kQuantidade, kPreco, kTaxa, kValor})
-        g.setOnChange(campo, [this](DataSet&, const QString& c) { calculaTotal(c); });
+    for (const QString& campo : {kQuantidade, kPreco, kTaxa, kValor}) {
+        if (m_regras == Regras::Todas)
+            g.setOnChange(campo, [this](DataSet&, const QString& c) { calculaTotal(c); });
+        else
+            g.setOnChange(campo, {});
+    }
 }
 
 void TItemPedido::removeRegras()

@@ -64,10 +64,19 @@ struct CorItem {
 //    the price of the order's price table;
 //  - the checks and the taxes of "OK".
 // Messages go through TMensagens.
+//
+// The order model keeps one of these for the whole life of the order (without the line
+// total, which belongs to the item window), so a row filled by code (a barcode, the size
+// grid) gets its colour's description too. An item window's rules take over while it is
+// open; whichever object leaves, the rules of the newest one still alive stay installed.
 class TItemPedido : public QObject {
     Q_OBJECT
 public:
-    explicit TItemPedido(TDM_Cupom& dm, QObject* parent = nullptr);
+    enum class Regras {
+        Todas,          // size, grid, colour and the line total (an item window)
+        GradeECor       // size, grid and colour only (the order model)
+    };
+    explicit TItemPedido(TDM_Cupom& dm, QObject* parent = nullptr, Regras regras = Regras::Todas);
     ~TItemPedido() override;
 
     DataSet& Item() const;
@@ -110,6 +119,7 @@ private:
     void colocaEmEdicao();
 
     TDM_Cupom& m_dm;
+    Regras m_regras = Regras::Todas;
     bool m_usaGrade = false;
     bool m_calculando = false;
     QList<CorItem> m_cores;

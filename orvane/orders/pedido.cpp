@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "dm_cupom.h"
 #include "fbconexao.h"
+#include "itempedido.h"
 #include "mensagens.h"
 #include "regrascabecalho.h"
 #include "regraspedido.h"
@@ -21,6 +22,20 @@ namespace {
 const QString kNumero = QStringLiteral("NUMERO_DO_PEDIDO");
 
 QString hhmm() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
+
+// A code remembered from an earlier order may no longer be valid (an operation or a price
+// table made inactive since): its message is shown and the order starts with the field
+// empty, for the user to choose.
+void propoeCodigo(DataSet& c, const QString& campo, const QString& codigo)
+{
+    try {
+        c.setValue(campo, codigo);
+    } catch (const ErroDataSet& e) {
+        if (!e.texto().isEmpty())
+            TMensagens::MSG_Erro(e.texto());
+        c.setValue(campo, QVariant());
+    }
+}
 
 // Runs at the end of a scope whatever way it is left.
 template <typename F>
@@ -40,6 +55,7 @@ TPedido::TPedido(TDM_Cupom& dm, QObject* parent)
     if (dm.VEN_PEDIDOC->fieldCount() == 0)
         dm.VEN_PEDIDOC->learnStructure();
     instalaRegras();
+    m_regrasItem = new TItemPedido(dm, this, TItemPedido::Regras::GradeECor);
 }
 
 TPedido::~TPedido()
@@ -167,7 +183,7 @@ bool TPedido::inicia(const QString* cliente)
         QString destinacao = TDM_Cupom::LeIni(QStringLiteral("PARAMETROS"), QStringLiteral("DESTINACAO"), QString());
         if (destinacao.isEmpty())
             destinacao = ParametrosPedido().CodigoDestinacao;
-        c.setValue(QStringLiteral("CODIGO_DA_DESTINACAO"), destinacao);
+        propoeCodigo(c, QStringLiteral("CODIGO_DA_DESTINACAO"), destinacao);
 
         if (Sys().Cod_Representante.isEmpty())
             throw ErroDataSet(cliente ? QStringLiteral("Representante não informado !")
@@ -184,8 +200,8 @@ bool TPedido::inicia(const QString* cliente)
 
         c.setValue(QStringLiteral("CODIGO_DA_EMPRESA"), ParametrosPedido().CodigoEmpresa);
         c.setValue(QStringLiteral("FORMA_DE_PAGAMENTO"), ParametrosPedido().CodigoFormaPagto);
-        c.setValue(QStringLiteral("CODIGO_DA_TABELA"),
-                   TDM_Cupom::LeIni(QStringLiteral("PARAMETROS"), QStringLiteral("TABELA_DE_PRECO"), QString()));
+        propoeCodigo(c, QStringLiteral("CODIGO_DA_TABELA"),
+                     TDM_Cupom::LeIni(QStringLiteral("PARAMETROS"), QStringLiteral("TABELA_DE_PRECO"), QString()));
         c.setValue(QStringLiteral("SISTEMA_GERADOR"), QStringLiteral("BA"));
         if (cliente)
             c.setValue(QStringLiteral("CONDICAO_DE_PAGAMENTO"), QString());
@@ -533,9 +549,13 @@ void TPedido::AlteraPrecos()
                                  QStringLiteral("SELECT PRECO_UNITARIO FROM VEN_TBPRITE WHERE CODIGO_DA_TABELA = ? AND CODIGO_DO_ITEM = ?"),
                                  {tabela, codigo});
         double preco = g.asFloat(QStringLiteral("PRECO_UNITARIO"));
+        // Only a price the new table gives replaces the row's prices: an item the table
+        // lists at 0 keeps both its price and its table price.
+        bool precoDaTabela = false;
         if (q.next()) {
             const double novo = q.value(0).toDouble();
-            if (novo > 0)
+            precoDaTabela = novo > 0;
+            if (precoDaTabela)
                 preco = novo;
             else
                 TMensagens::MSG_Atencao(QStringLiteral("O Item [") + codigo + QStringLiteral("] está sem valor na Tabela de Preço [")
@@ -548,7 +568,7 @@ void TPedido::AlteraPrecos()
         g.edit();
         try {
             const double taxa = g.asFloat(QStringLiteral("TAXA_DESCONTO_UNITARIO"));
-            if (q.isValid() && preco > 0) {
+            if (precoDaTabela) {
                 g.setValue(QStringLiteral("PRECO_UNITARIO_TABELA"), preco);
                 g.setValue(QStringLiteral("PRECO_UNITARIO"), preco);
             }

@@ -8,6 +8,7 @@
 
 class DataSet;
 class TDM_Cupom;
+class TItemPedido;
 
 // An order of the order window, apart from the window: the four order tables of the
 // data module (header VEN_PEDIDOC, items VEN_PEDIDOG, due dates VEN_PEDIDOV, lots
@@ -15,7 +16,8 @@ class TDM_Cupom;
 // order with its number, opening, changing, the price change, abort, deletion and close.
 //
 // While it exists the header's field rules are installed on the data module's header
-// table, so they run whoever sets the field (a window, a dialog, the code).
+// table, and the size, grid and colour rules on its item table, so they run whoever sets
+// the field (a window, a dialog, the code: a barcode, the size grid).
 //
 // Every command shows its own messages through TMensagens and returns whether it went
 // through; questions are asked there too. What needs a window (the customer choice, the
@@ -125,6 +127,7 @@ private:
     void apagaPedido(const QString& numero, bool comCabecalho);
 
     TDM_Cupom& m_dm;
+    TItemPedido* m_regrasItem = nullptr;
     Interacao m_interacao;
     TStatusBotoes m_status = tInicial;
     TTipoDestinacao m_tipo = tdVenda;

@@ -151,6 +151,30 @@ TEST_F(ChecaClienteTeste, ClienteDesconhecidoNaoMudaOCabecalho)
 
 TEST_F(ChecaClienteTeste, ValorRecusadoNoMeioDevolveOCabecalhoComoEstava)
 {
+    cliente(QStringLiteral("0001"), com(kEstrela, {{QStringLiteral("UF"), QStringLiteral("XX")}}));
+    DataSet& c = *dm->VEN_PEDIDOC;
+    c.open();
+    // A rule that refuses a value half-way through the customer's columns.
+    c.setOnChange(QStringLiteral("UF"), [](DataSet& h, const QString& campo) {
+        if (h.asString(campo) == QLatin1String("XX"))
+            throw ErroDataSet(QStringLiteral("Estado inválido"));
+    });
+    c.append();
+    c.setValue(QStringLiteral("CODIGO"), QStringLiteral("0777"));
+    c.setValue(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ANTERIOR"));
+    c.setValue(QStringLiteral("CODIGO_DA_TRANSPORTADORA"), QStringLiteral("0002"));
+
+    EXPECT_FALSE(ChecaCliente(*dm, QStringLiteral("0001")));
+    EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Estado inválido")});
+    EXPECT_EQ(cabecalho("CODIGO"), QStringLiteral("0777"));
+    EXPECT_EQ(cabecalho("RAZAO_SOCIAL"), QStringLiteral("ANTERIOR"));
+    EXPECT_EQ(cabecalho("CIDADE"), QString());
+    EXPECT_EQ(cabecalho("CODIGO_DA_TRANSPORTADORA"), QStringLiteral("0002"));
+    EXPECT_EQ(cabecalho("ENDERECO_DE_ENTREGA"), QString());
+}
+
+TEST_F(ChecaClienteTeste, TransportadoraQueFaltaNaoImpedeOCliente)
+{
     cliente(QStringLiteral("0001"), com(kEstrela, {{QStringLiteral("CODIGO_DA_TRANSPORTADORA"), QStringLiteral("0404")}}));
     DataSet& c = *dm->VEN_PEDIDOC;
     c.open();
@@ -160,17 +184,16 @@ TEST_F(ChecaClienteTeste, ValorRecusadoNoMeioDevolveOCabecalhoComoEstava)
             throw ErroDataSet(QStringLiteral("Erro Leitura no Cadastro p/ Transportador Padrão !"));
     });
     c.append();
-    c.setValue(QStringLiteral("CODIGO"), QStringLiteral("0777"));
-    c.setValue(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ANTERIOR"));
     c.setValue(QStringLiteral("CODIGO_DA_TRANSPORTADORA"), QStringLiteral("0002"));
 
-    EXPECT_FALSE(ChecaCliente(*dm, QStringLiteral("0001")));
+    QString admitido;
+    EXPECT_TRUE(ChecaCliente(*dm, QStringLiteral("0001"), &admitido));
+    EXPECT_EQ(admitido, QStringLiteral("0001"));
     EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("Erro Leitura no Cadastro p/ Transportador Padrão !")});
-    EXPECT_EQ(cabecalho("CODIGO"), QStringLiteral("0777"));
-    EXPECT_EQ(cabecalho("RAZAO_SOCIAL"), QStringLiteral("ANTERIOR"));
-    EXPECT_EQ(cabecalho("CIDADE"), QString());
-    EXPECT_EQ(cabecalho("CODIGO_DA_TRANSPORTADORA"), QStringLiteral("0002"));
-    EXPECT_EQ(cabecalho("ENDERECO_DE_ENTREGA"), QString());
+    EXPECT_EQ(cabecalho("CODIGO"), QStringLiteral("0001"));
+    EXPECT_EQ(cabecalho("RAZAO_SOCIAL"), QStringLiteral("ESTRELA MODAS LTDA"));
+    EXPECT_EQ(cabecalho("CODIGO_DA_TRANSPORTADORA"), QString());   // nothing of the carrier before stays
+    EXPECT_EQ(cabecalho("ENDERECO_DE_ENTREGA"), QStringLiteral("O MESMO"));
 }
 
 TEST_F(ChecaClienteTeste, CidadeCadastradaComparaOPar)

@@ -284,6 +284,33 @@ TEST_F(Item, GradeECorAbremOsTamanhosESomamAQuantidade)
 
 // ---- the checks of "OK" ----
 
+TEST_F(Item, RegrasDeCorEGradeValemParaOItemPorCodigoDeBarras)
+{
+    // The item's own colour comes with it: its description too, whoever sets the field.
+    sql(QStringLiteral("UPDATE EST_ITENS SET CODIGO_DA_COR_TECIDO = '0002' WHERE CODIGO_DO_ITEM = '1234560003'"));
+    ASSERT_TRUE(modelo->AdicionaCodigoBarras(QStringLiteral("2*7891234560037")));
+    // An item window's rules come and go in between; the order's stay.
+    novaLinha();
+    modelo->Itens().cancel();
+    regras.reset();
+    ASSERT_TRUE(modelo->AdicionaCodigoBarras(QStringLiteral("7891234560037")));
+
+    QSqlQuery q = executaSql(dm->Conexao(),
+                             QStringLiteral("SELECT CODIGO_DA_COR_TECIDO, DESCRICAO_DA_COR_TECIDO, CODIGO_DA_GRADE, QUANTIDADE, PRECO_TOTAL "
+                                            "FROM VEN_PEDIDOG WHERE NUMERO_DO_PEDIDO = ? ORDER BY ITEM_DO_PEDIDO"),
+                             {modelo->Numero()});
+    for (const double quantidade : {2.0, 1.0}) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("0002"));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("BRANCO"));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("1"));
+        EXPECT_DOUBLE_EQ(q.value(3).toDouble(), quantidade);
+        EXPECT_DOUBLE_EQ(q.value(4).toDouble(), quantidade * 39.90);
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(Item, ConfirmaVerificaNaOrdem)
 {
     struct Caso {
@@ -459,9 +486,10 @@ TEST_F(Grade, DuasCoresViramDuasLinhasDoPedido)
 TEST_F(Grade, ReferenciaJaNoPedidoVoltaESubstituiNoFim)
 {
     itemGravado(numero(), 1, kItem, 1, 10.50);
+    // PRETO with 2 pieces in M, sold out since they were ordered.
     sql(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, NUMERO_DO_PEDIDO, ITEM_DO_PEDIDO, CODIGO_DO_ITEM, REFERENCIA, "
-                       "CODIGO_DA_COR_TECIDO, QTD1, QTD2, QUANTIDADE, PRECO_TOTAL, OBSERVACAO_ITEM) "
-                       "VALUES (NEXT VALUE FOR GEN_VEN_PEDIDOG_ID, ?, 2, '1234560003', 'REF0003', '0001', 3, 0, 3, 119.70, 'OBS')"),
+                       "CODIGO_DA_COR_TECIDO, QTD1, QTD2, QTD3, QUANTIDADE, PRECO_TOTAL, OBSERVACAO_ITEM) "
+                       "VALUES (NEXT VALUE FOR GEN_VEN_PEDIDOG_ID, ?, 2, '1234560003', 'REF0003', '0001', 3, 0, 2, 5, 199.50, 'OBS')"),
         {numero()});
     sql(QStringLiteral("INSERT INTO VEN_PEDIDOG (ID, NUMERO_DO_PEDIDO, ITEM_DO_PEDIDO, CODIGO_DO_ITEM, REFERENCIA, "
                        "CODIGO_DA_COR_TECIDO, QTD1, QUANTIDADE, PRECO_TOTAL) "
@@ -472,10 +500,15 @@ TEST_F(Grade, ReferenciaJaNoPedidoVoltaESubstituiNoFim)
     EXPECT_EQ(grade->Linhas().valueAt(linhaDaCor(QStringLiteral("0001")), grade->Linhas().fieldIndex(QStringLiteral("QTD1"))).toInt(), 3);
     EXPECT_EQ(grade->Observacoes, QStringLiteral("OBS"));
     grade->DefineQuantidade(linhaDaCor(QStringLiteral("0001")), 2, 1);
-    EXPECT_EQ(grade->Confirma(), 1);
-    // The AZUL row (no size open) is deleted and not written again; PRETO moves to the end.
+    // Closed sizes keep the pieces already ordered: shown, not open for typing.
+    EXPECT_EQ(grade->Linhas().valueAt(linhaDaCor(QStringLiteral("0001")), grade->Linhas().fieldIndex(QStringLiteral("QTD3"))).toInt(), 2);
+    EXPECT_FALSE(grade->TamanhoEditavel(linhaDaCor(QStringLiteral("0001")), 3));
+    EXPECT_EQ(grade->Linhas().valueAt(linhaDaCor(QStringLiteral("0003")), grade->Linhas().fieldIndex(QStringLiteral("QTD1"))).toInt(), 1);
+    EXPECT_EQ(grade->Confirma(), 2);
+    // Both rows move to the end with every piece: PRETO with the size typed, AZUL (no size
+    // open any more) as it was.
     QSqlQuery q = executaSql(dm->Conexao(),
-                             QStringLiteral("SELECT ITEM_DO_PEDIDO, CODIGO_DO_ITEM, CODIGO_DA_COR_TECIDO, QTD1, QTD2, QUANTIDADE "
+                             QStringLiteral("SELECT ITEM_DO_PEDIDO, CODIGO_DO_ITEM, CODIGO_DA_COR_TECIDO, QTD1, QTD2, QUANTIDADE, QTD3 "
                                             "FROM VEN_PEDIDOG WHERE NUMERO_DO_PEDIDO = ? ORDER BY ITEM_DO_PEDIDO"),
                              {numero()});
     ASSERT_TRUE(q.next());
@@ -485,7 +518,13 @@ TEST_F(Grade, ReferenciaJaNoPedidoVoltaESubstituiNoFim)
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("0001"));
     EXPECT_EQ(q.value(3).toInt(), 3);
     EXPECT_EQ(q.value(4).toInt(), 1);
-    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 4);
+    EXPECT_EQ(q.value(6).toInt(), 2);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 6);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("0003"));
+    EXPECT_EQ(q.value(3).toInt(), 1);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 1);
     EXPECT_FALSE(q.next());
 }
 

@@ -162,6 +162,7 @@ TEST_F(JanelaTotais, DocumentoDoChequeDigitadoFicaSemMascara)
             ASSERT_TRUE(c);
             QLineEdit* doc = c->edCampo(QStringLiteral("CPF"));
             doc->setFocus();
+            QTest::keyClick(doc, Qt::Key_Home);
             QTest::keyClicks(doc, QLatin1String(k.digitado));
             QTest::keyClick(doc, Qt::Key_Return);
             mostrado = doc->text();

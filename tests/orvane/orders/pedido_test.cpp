@@ -44,6 +44,44 @@ TEST_F(Pedido, NumeracaoPeloMaiorGravado)
     EXPECT_TRUE(TMensagens::chamadas().isEmpty());
 }
 
+TEST_F(Pedido, CodigosLembradosQueNaoValemMaisNaoImpedemONovoPedido)
+{
+    // Remembered from earlier orders, no longer offered: an operation not for the counter
+    // and an inactive price table. The customer's carrier is missing from this database.
+    sql(QStringLiteral("INSERT INTO VEN_DESTIN (ID, CODIGO_DA_DESTINACAO, DESCRICAO_DA_DESTINACAO, CFO, UTILIZA_BALCAO) "
+                       "VALUES (9, '009', 'VENDA ANTIGA', '5102', 'N')"));
+    sql(QStringLiteral("INSERT INTO VEN_TBPRCAB (ID, CODIGO_DA_TABELA, DESCRICAO_DA_TABELA, USA_TLMK, ATIVA) VALUES (3, '00003', 'VELHA', 'S', 'N')"));
+    sql(QStringLiteral("UPDATE CAD_DESTINAT SET CODIGO_DA_TRANSPORTADORA = '0404' WHERE CODIGO = '0100'"));
+    ParametrosPedido().CodigoTransportadora.clear();
+    for (const bool clienteDado : {false, true}) {
+        SCOPED_TRACE(clienteDado ? "cliente dado" : "Nova Venda");
+        TDM_Cupom::GravaIni(QStringLiteral("PARAMETROS"), QStringLiteral("DESTINACAO"), QStringLiteral("009"));
+        TDM_Cupom::GravaIni(QStringLiteral("PARAMETROS"), QStringLiteral("TABELA_DE_PRECO"), QStringLiteral("00003"));
+        TMensagens::limpaRoteiro();
+        auto p = novoModelo();
+        ASSERT_TRUE(clienteDado ? p->NovaVendaCliente(QStringLiteral("0100")) : p->NovaVenda());
+        EXPECT_EQ(p->Status(), tNovaVenda);
+        DataSet& c = p->Cabecalho();
+        EXPECT_EQ(c.asString(QStringLiteral("CODIGO")), QStringLiteral("0100"));
+        for (const char* campo : {"CODIGO_DA_DESTINACAO", "DESCRICAO_DA_DESTINACAO", "CFO", "CODIGO_DA_TABELA"})
+            EXPECT_TRUE(c.isNull(QLatin1String(campo))) << campo << " " << c.asString(QLatin1String(campo)).toStdString();
+        QStringList esperadas{QStringLiteral("Erro Leitura no Cadastro p/ Destinações Padrão !")};
+        if (clienteDado) {
+            // The check of the given customer copies its carrier.
+            esperadas << QStringLiteral("Erro Leitura no Cadastro p/ Transportador Padrão !");
+            EXPECT_TRUE(c.isNull(QStringLiteral("CODIGO_DA_TRANSPORTADORA")));
+        }
+        esperadas << QStringLiteral("Erro Leitura no Cadastro p/ Tabela de Preço Padrão !");
+        EXPECT_EQ(textos(MsErro), esperadas);
+        // A valid choice afterwards is taken as usual.
+        c.setValue(QStringLiteral("CODIGO_DA_DESTINACAO"), QStringLiteral("001"));
+        c.setValue(QStringLiteral("CODIGO_DA_TABELA"), QStringLiteral("00001"));
+        EXPECT_EQ(c.asString(QStringLiteral("CFO")), QStringLiteral("5102"));
+        TMensagens::enfileiraResposta(MrSim);
+        ASSERT_TRUE(p->AbortaVenda());
+    }
+}
+
 TEST_F(Pedido, NumeroTomadoPorOutraEstacaoESorteadoDeNovo)
 {
     pedidoGravado(QStringLiteral("000041"));
@@ -340,6 +378,29 @@ TEST_F(Pedido, MudancaDePrecoGuardaDescontoERecalculaMesmoParando)
     TMensagens::limpaRoteiro();
     EXPECT_FALSE(p.PodeAlterarPreco());
     EXPECT_EQ(textos(MsAtencao), QStringList{QStringLiteral("Mudança de Preços somente Pedido em ABERTO !")});
+}
+
+TEST_F(Pedido, MudancaDePrecoComItemSemValorNaTabelaGuardaOsDoisPrecos)
+{
+    // The row was sold above its table price; the new table lists the item at 0.
+    preco(QStringLiteral("00002"), QStringLiteral("1000000007"), 0.0);
+    pedidoGravado(QStringLiteral("000001"));
+    itemGravado(QStringLiteral("000001"), 1, QStringLiteral("1000000007"), 2, 12.00);
+    sql(QStringLiteral("UPDATE VEN_PEDIDOG SET PRECO_UNITARIO_TABELA = 8.00 WHERE NUMERO_DO_PEDIDO = '000001'"));
+    TPedido p(*dm);
+    ASSERT_TRUE(p.AbrePedido(QStringLiteral("000001")));
+    ASSERT_TRUE(p.Alterar());
+    p.Cabecalho().setValue(QStringLiteral("CODIGO_DA_TABELA"), QStringLiteral("00002"));
+    p.AlteraPrecos();
+
+    EXPECT_EQ(textos(MsAtencao), QStringList{QStringLiteral("O Item [1000000007] está sem valor na Tabela de Preço [00002]!"
+                                                            "\r\nValor do Item näo foi alterado, Anote e Verifique !")});
+    QSqlQuery q = executaSql(dm->Conexao(), QStringLiteral("SELECT PRECO_UNITARIO, PRECO_UNITARIO_TABELA, PRECO_TOTAL FROM VEN_PEDIDOG "
+                                                           "WHERE NUMERO_DO_PEDIDO = '000001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 12.00);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 8.00);   // the table price it had, not the row's own price
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 24.00);
 }
 
 TEST_F(Pedido, CancelarItemZeraDescontos)
