@@ -91,7 +91,7 @@ int CapturaTelasTotais(TDM_Cupom& dm, const std::function<bool(QWidget*, const Q
         v.setValue(QStringLiteral("NUMERO_CONTA"), QStringLiteral("00001234"));
         v.setValue(QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("000012"));
         v.setValue(QStringLiteral("TIPO_EMITENTE"), QStringLiteral("TERCEIRO"));
-        v.setValue(QStringLiteral("CPF"), QStringLiteral("111.444.777-35"));
+        v.setValue(QStringLiteral("CPF"), QStringLiteral("11144477735"));
         v.setValue(QStringLiteral("TITULAR_CHEQUE"), QStringLiteral("JOSE DA SILVA"));
         TFComplemento complemento(dm);
         complemento.edCmc7()->setText(QStringLiteral("<34101234<0180000123>500000012345:"));
