@@ -41,8 +41,13 @@ QString DiretorioAplicacao()
     }
     const QString pasta = EscolhePastaPrograma(valor, QCoreApplication::applicationDirPath(), nome,
                                                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (valor.isEmpty() && !QFileInfo::exists(pasta)) QDir().mkpath(pasta);
+    if (!QFileInfo::exists(pasta)) QDir().mkpath(pasta);
     return pasta;
+}
+
+bool PastaProgramaDaVariavel()
+{
+    return !g_variavel.isEmpty() && !qEnvironmentVariable(g_variavel.constData()).isEmpty();
 }
 
 InstanciaUnica::InstanciaUnica(const QString& nomePrograma)

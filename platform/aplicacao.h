@@ -14,8 +14,11 @@ void definePastaPrograma(const QByteArray& variavel);
 // else, for a program installed in a system layout (<prefix>/bin with
 // <prefix>/share/<program> beside it), the user's own folder
 // $XDG_DATA_HOME/Quor/<Program>/ (~/.local/share/Quor/<Program>/), created when missing;
-// else the executable's folder (a build or a folder copied by hand).
+// else the executable's folder (a build or a folder copied by hand). The folder is
+// created when missing, so that the first run of a new one works in it.
 QString DiretorioAplicacao();
+// True when the program folder is the one the variable names (set and not empty).
+bool PastaProgramaDaVariavel();
 // The rule above without the environment: valorVariavel, the executable's folder, the
 // program's name and the user's data folder.
 QString EscolhePastaPrograma(const QString& valorVariavel, const QString& pastaExecutavel,

@@ -11,7 +11,7 @@ bash scripts/instalar-dependencias.sh
 bash scripts/compilar.sh
 
 PROGRAMA="$RAIZ/$BUILD/orvane/orvane"
-# The folder must be called Orvane: the database lives in <parent>/Orvane/Dados.
+# The folder holds its own database in Dados/.
 export ORVANE_HOME="$RAIZ/run/Orvane/"
 mkdir -p "$ORVANE_HOME"
 cd "$ORVANE_HOME"

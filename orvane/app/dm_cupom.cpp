@@ -191,16 +191,15 @@ bool TDM_Cupom::conecta(QString* falha)
 {
     FbParametros p;
     p.servidor = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Server"), QString()).trimmed();
-    // The launcher starts the program in its program folder, so a database on this
-    // machine lives in the "Orvane" folder beside it (the rule holds at every start
-    // and replaces what the settings held). A remote server's path is the server's
-    // own and is kept as the settings give it.
-    if (servidorLocal(p.servidor)) {
-        QDir pai = QDir::current();
-        pai.cdUp();
-        ::GravaIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
-                 QDir::cleanPath(pai.absoluteFilePath(QStringLiteral("Orvane/Dados/DBQUOR.FDB"))));
-    }
+    // A database on this machine: the rule holds at every start and replaces what the
+    // settings held. A folder chosen by ORVANE_HOME holds its own database, so that
+    // each installation on the machine has one of its own whatever its folder is called
+    // and wherever the program is started from. Otherwise the launcher starts the
+    // program in its program folder, and the database lives in the "Orvane" folder
+    // beside it. A remote server's path is the server's own and is kept as the
+    // settings give it.
+    if (servidorLocal(p.servidor))
+        ::GravaIni(QStringLiteral("DADOS"), QStringLiteral("Database"), BancoLocal());
     m_caminhoBanco = ::LeIni(QStringLiteral("DADOS"), QStringLiteral("Database"),
                            DiretorioAplicacao() + QStringLiteral("Dados/DBQUOR.FDB"));
 
@@ -227,6 +226,15 @@ bool TDM_Cupom::conecta(QString* falha)
         return false;
     }
     return true;
+}
+
+QString TDM_Cupom::BancoLocal()
+{
+    if (PastaProgramaDaVariavel())
+        return QDir::cleanPath(DiretorioAplicacao() + QStringLiteral("Dados/DBQUOR.FDB"));
+    QDir pai = QDir::current();
+    pai.cdUp();
+    return QDir::cleanPath(pai.absoluteFilePath(QStringLiteral("Orvane/Dados/DBQUOR.FDB")));
 }
 
 bool TDM_Cupom::criaBanco(const FbParametros& p, QString* falha)

@@ -49,6 +49,10 @@ public:
     FbConexao& Conexao() const { return *m_conexao; }
     // Path of the database file in use (DADOS/Database).
     QString CaminhoBanco() const { return m_caminhoBanco; }
+    // Where the database of a local server lives: <ORVANE_HOME>/Dados/DBQUOR.FDB when the
+    // variable chose the program folder, else "Orvane/Dados/DBQUOR.FDB" beside the
+    // working folder.
+    static QString BancoLocal();
 
     // Tables missing and schema checks still due; empty when up to date.
     QStringList Pendencias() const;

@@ -137,7 +137,19 @@ TfrmPrincipal::TfrmPrincipal(TDM_Cupom& dm, QWidget* parent) : QMainWindow(paren
 
 TfrmPrincipal::~TfrmPrincipal()
 {
-    // The bar goes before the windows it points to.
+    // The child windows go first, while the frame is still whole: a window that
+    // goes activates the next one and changes the bar's count, and both reach
+    // this frame. From here on nothing of the area or the bar reaches it.
+    m_desmontando = true;
+    disconnect(m_area, nullptr, this, nullptr);
+    if (m_barra)
+        disconnect(m_barra.get(), nullptr, this, nullptr);
+    const auto filhas = m_area->subWindowList();
+    for (QMdiSubWindow* sub : filhas)
+        delete sub;
+    delete m_area;
+    m_area = nullptr;
+    // The bar goes before the tool bar it fills.
     m_barra.reset();
 }
 
@@ -373,7 +385,10 @@ void TfrmPrincipal::ImportarDados()
 
 void TfrmPrincipal::atualizaJanelas()
 {
-    m_comandos.value(kJanelas)->setEnabled(!m_area->subWindowList().isEmpty());
+    if (m_desmontando || !m_area)
+        return;
+    if (QAction* janelas = m_comandos.value(kJanelas))
+        janelas->setEnabled(!m_area->subWindowList().isEmpty());
 }
 
 void TfrmPrincipal::arranja(bool horizontal)

@@ -77,4 +77,5 @@ private:
     QList<QLabel*> m_paineis;
     bool m_preparado = false;
     bool m_ativando = false;
+    bool m_desmontando = false;   // set while the frame is being destroyed
 };

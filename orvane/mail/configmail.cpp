@@ -1,5 +1,6 @@
 #include "configmail.h"
 
+#include "cofresenha.h"
 #include "funcoes.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@ namespace {
 
 const QString kSecao = QStringLiteral("EMAIL");
 const QString kPrefixoOfuscado = QStringLiteral("ofuscado:");
+const QString kMarcaCofre = QStringLiteral("chaveiro:");
 // Fixed mask of the obfuscated password (see configmail.h: not a secret).
 constexpr unsigned char kMascara[] = {0x5a, 0x17, 0xc3, 0x8e, 0x21, 0x74, 0xe9, 0x3b,
                                       0x96, 0x0d, 0x4f, 0xb2, 0x68, 0xd5, 0x12, 0xa7};
@@ -84,7 +86,14 @@ TConfigMail Le(TPadraoMail quem)
     c.Host = le("Host", p.Host);
     c.Port = le("Port", p.Port);
     c.User = le("User", p.User);
-    c.Pass = RevelaSenha(le("Pass", OfuscaSenha(p.Pass)));
+    const QString pass = le("Pass", OfuscaSenha(p.Pass));
+    if (pass == kMarcaCofre) {
+        const cofresenha::Resultado r = cofresenha::Le(ChaveCofre());
+        c.Pass = r.resposta == cofresenha::Resposta::Ok ? r.senha : QString();
+        c.SenhaIndisponivel = r.resposta != cofresenha::Resposta::Ok;
+    } else {
+        c.Pass = RevelaSenha(pass);
+    }
     c.TLS = LeBooleano(le("TLS", TextoBooleano(p.TLS)), p.TLS);
     c.SSL = LeBooleano(le("SSL", TextoBooleano(p.SSL)), p.SSL);
     c.DefaultCharset = leIndice(le("DefaultCharset", QString::number(p.DefaultCharset)), p.DefaultCharset);
@@ -98,15 +107,37 @@ TConfigMail Le(TPadraoMail quem)
     return c;
 }
 
+QString ChaveCofre()
+{
+    return QStringLiteral("EMAIL/Pass ") + ArquivoIni();
+}
+
+QString MarcaCofre()
+{
+    return kMarcaCofre;
+}
+
 bool Grava(const TConfigMail& c)
 {
+    // The keyring first; the file keeps the password only when no keyring took it.
+    // A password that could not be read from the keyring and was not typed again
+    // stays where it is.
+    const bool mantemSenha = c.SenhaIndisponivel && c.Pass.isEmpty();
+    QString pass;
+    if (mantemSenha)
+        pass = LeIni(kSecao, QStringLiteral("Pass"), kMarcaCofre);
+    else if (c.Pass.isEmpty())
+        cofresenha::Apaga(ChaveCofre());
+    else
+        pass = cofresenha::Grava(ChaveCofre(), c.Pass).resposta == cofresenha::Resposta::Ok ? kMarcaCofre
+                                                                                          : OfuscaSenha(c.Pass);
     const std::pair<const char*, QString> chaves[] = {
         {"From", c.From},
         {"FromName", c.FromName},
         {"Host", c.Host},
         {"Port", c.Port},
         {"User", c.User},
-        {"Pass", OfuscaSenha(c.Pass)},
+        {"Pass", pass},
         {"TLS", TextoBooleano(c.TLS)},
         {"SSL", TextoBooleano(c.SSL)},
         {"DefaultCharset", QString::number(c.DefaultCharset)},

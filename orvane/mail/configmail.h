@@ -11,13 +11,16 @@
 // are indexes into NomesCharset(). IdeCharset is kept and shown only: the
 // program's own texts are Unicode here, so there is nothing to convert from.
 //
-// The password is never written in clear: Pass holds "ofuscado:" followed by the
-// base64 of its UTF-8 bytes XORed with a fixed mask. That is obfuscation against
-// casual reading (someone glancing at the file or a screen share), not encryption:
-// anyone with this source can reverse it. What protects it is the file itself,
-// which is written readable and writable by its owner only (0600). A Pass in clear,
-// as an older installation wrote it, is still read, and goes out obfuscated on the
-// next save.
+// The password goes to the system keyring (cofresenha.h), under a key naming this
+// settings file, and Pass then holds only "chaveiro:". When no keyring answers
+// (none installed, none running, refused or late) it is kept in the file instead,
+// never in clear: Pass holds "ofuscado:" followed by the base64 of its UTF-8 bytes
+// XORed with a fixed mask. That fallback is obfuscation against casual reading
+// (someone glancing at the file or a screen share), not encryption: anyone with
+// this source can reverse it. What protects it then is the file itself, which is
+// written readable and writable by its owner only (0600). A Pass in clear, as an
+// older installation wrote it, is still read, and goes to the keyring (or out
+// obfuscated) on the next save.
 //
 // CAFile (optional, not shown on the settings screen) names a bundle of CA
 // certificates to trust besides the system's, for a server with a private CA.
@@ -36,6 +39,9 @@ struct TConfigMail {
     QString Attach;
     QString BodyFile;
     QString CAFile;
+    // Read only: the password is kept in the keyring, which did not answer (Pass
+    // is then empty).
+    bool SenhaIndisponivel = false;
 };
 
 // Whose defaults apply to keys missing from the file.
@@ -56,9 +62,14 @@ QString NomeCharset(int indice);
 TConfigMail Padrao(TPadraoMail quem);
 // Reads the section with the given defaults.
 TConfigMail Le(TPadraoMail quem);
-// Writes the thirteen keys (CAFile is left as it stands). False when the file
-// cannot be written; what could be written stays.
+// Writes the thirteen keys (CAFile is left as it stands), the password to the
+// keyring when one answers. False when the file cannot be written; what could be
+// written stays.
 [[nodiscard]] bool Grava(const TConfigMail& c);
+// Where the password of this settings file lives in the keyring.
+QString ChaveCofre();
+// Pass of a password kept in the keyring.
+QString MarcaCofre();
 
 // Boolean text as the settings keep it: "-1" or "0".
 QString TextoBooleano(bool valor);

@@ -176,6 +176,8 @@ void TfrmConfMail::MostraValores(const TConfigMail& c)
     m_porta->setText(c.Port);
     m_usuario->setText(c.User);
     m_senha->setText(c.Pass);
+    m_senhaIndisponivel = c.SenhaIndisponivel;
+    m_senha->setPlaceholderText(c.SenhaIndisponivel ? QStringLiteral("no chaveiro do sistema, que não respondeu") : QString());
     m_tls->setChecked(c.TLS);
     m_ssl->setChecked(c.SSL);
     m_charset->setCurrentIndex(c.DefaultCharset);
@@ -195,6 +197,7 @@ TConfigMail TfrmConfMail::Valores() const
     c.Port = m_porta->text().trimmed();
     c.User = m_usuario->text();
     c.Pass = m_senha->text();
+    c.SenhaIndisponivel = m_senhaIndisponivel && c.Pass.isEmpty();
     c.TLS = m_tls->isChecked();
     c.SSL = m_ssl->isChecked();
     c.DefaultCharset = m_charset->currentIndex();

@@ -41,6 +41,7 @@ private:
     QLineEdit* m_porta = nullptr;
     QLineEdit* m_usuario = nullptr;
     QLineEdit* m_senha = nullptr;
+    bool m_senhaIndisponivel = false;   // kept in the keyring, which did not answer
     QCheckBox* m_mostrar = nullptr;
     QCheckBox* m_tls = nullptr;
     QCheckBox* m_ssl = nullptr;

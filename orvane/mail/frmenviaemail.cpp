@@ -166,6 +166,12 @@ void TfrmEnviaEmail::EnviarEmail()
         return;
     }
 
+    if (m_config.SenhaIndisponivel) {
+        TMensagens::MSG_Atencao(QStringLiteral("A senha do email está no chaveiro do sistema, que não respondeu. "
+                                               "Informe-a de novo em \"Email\" ou tente mais tarde."));
+        return;
+    }
+
     m_log->clear();
     m_barra->setValue(1);
     m_assuntoEnviado = m_assunto->text();
@@ -243,7 +249,7 @@ void TfrmEnviaEmail::done(int r)
 void TfrmEnviaEmail::descartaAnexoEntregue()
 {
     const QString arquivo = m_entrega.Anexo;
-    if (arquivo.isEmpty()) return;
+    if (arquivo.isEmpty() || m_entrega.MantemAnexo) return;
     const QString nome = QFileInfo(arquivo).fileName();
     // A viewer showing the file is asked to close first.
     for (QWidget* w : QApplication::topLevelWidgets())

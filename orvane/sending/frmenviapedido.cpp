@@ -433,7 +433,13 @@ void TfrmEnviaPedido::GerarArquivo()
     if (!TMensagens::MSG_Conf_Geral(QStringLiteral("Arquivo de Pedidos gerado com sucesso em: \r\n") + m_envio->FArquivoTXT +
                                     QStringLiteral("\r\n\r\nEnviar E-Mail com o arquivo do Pedido?")))
         return;
-    entregaEmail();
+    // The archive is the representative's only copy of what goes to the head office:
+    // it stays in Enviar/ after the mail (it can be attached again from there). In
+    // Dropbox mode the summary goes, as a copy, and the folder keeps the original.
+    if (m_envio->config().dropbox)
+        entregaEmail(copiaParaEnviar(m_envio->FArquivoPDF), false);
+    else
+        entregaEmail(m_envio->FArquivoTXT, true);
 }
 
 void TfrmEnviaPedido::EnviarEmail()
@@ -445,14 +451,30 @@ void TfrmEnviaPedido::EnviarEmail()
         TMensagens::MSG_Informacao(QStringLiteral("Sem registros !"));
         return;
     }
-    const bool gravou = ExecutaMostrandoFalhas([this] {
+    QString folha;
+    const bool gravou = ExecutaMostrandoFalhas([this, &folha] {
         CursorEspera espera;
         TDmReport(m_dm.Conexao()).scriptImpressao(ParametrosPedido().CodigoEmpresa.isEmpty() ? Sys().Empresa
                                                                                            : ParametrosPedido().CodigoEmpresa,
                                                   ParametrosPedido().UtilizaGrade);
-        m_envio->gravaFolhaPedido(pedidoAtual(), m_inicio->date(), m_fim->date());
+        folha = m_envio->gravaFolhaPedido(pedidoAtual(), m_inicio->date(), m_fim->date());
     });
-    if (gravou && arquivaEnvio()) entregaEmail();
+    if (!gravou) return;
+    // The mail carries the sheet of the first selected order to its customer, and
+    // nothing else: the send file and its archive hold every selected customer's
+    // orders and belong to the head office, so they are neither packed with the sheet
+    // nor touched. The sheet is deleted once the mail has gone (in Dropbox mode a
+    // copy goes, and the folder keeps the original).
+    entregaEmail(m_envio->config().dropbox ? copiaParaEnviar(folha) : folha, false);
+}
+
+QString TfrmEnviaPedido::copiaParaEnviar(const QString& arquivo) const
+{
+    if (arquivo.isEmpty()) return arquivo;
+    const QString copia = DiretorioAplicacao() + QStringLiteral("Enviar/") + QFileInfo(arquivo).fileName();
+    QDir().mkpath(QFileInfo(copia).absolutePath());
+    QFile::remove(copia);
+    return QFile::copy(arquivo, copia) ? copia : arquivo;
 }
 
 bool TfrmEnviaPedido::arquivaEnvio()
@@ -466,19 +488,11 @@ bool TfrmEnviaPedido::arquivaEnvio()
     return ok;
 }
 
-void TfrmEnviaPedido::entregaEmail()
+void TfrmEnviaPedido::entregaEmail(const QString& anexo, bool mantemAnexo)
 {
-    const QString anexo = m_envio->config().dropbox ? m_envio->FArquivoPDF : m_envio->FArquivoTXT;
     TEntregaEmail e;
-    // The mail window deletes what it sent: a file of the Dropbox folder goes
-    // as a copy, so the head office still gets the original.
     e.Anexo = anexo;
-    if (m_envio->config().dropbox && !anexo.isEmpty()) {
-        const QString copia = DiretorioAplicacao() + QStringLiteral("Enviar/") + QFileInfo(anexo).fileName();
-        QDir().mkpath(QFileInfo(copia).absolutePath());
-        QFile::remove(copia);
-        if (QFile::copy(anexo, copia)) e.Anexo = copia;
-    }
+    e.MantemAnexo = mantemAnexo;
     e.Assunto = envio::assuntoEnvio(Sys().Nome_Usuario);
     e.Para = emailAtual();
     e.CorpoHtml = envio::corpoEnvio(Sys().Nome_Usuario, m_inicio->date(), m_fim->date());

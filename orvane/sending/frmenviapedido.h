@@ -78,7 +78,10 @@ private:
     QString valorAtual(const QString& campo) const;
     QString pedidoAtual() const;
     QString emailAtual() const;
-    void entregaEmail();
+    // Opens the mail window on the file; mantemAnexo keeps the file after the mail.
+    void entregaEmail(const QString& anexo, bool mantemAnexo);
+    // A copy of the file in Enviar/ (the file itself when it cannot be copied).
+    QString copiaParaEnviar(const QString& arquivo) const;
     void fecha();
 
     TDM_Cupom& m_dm;

@@ -10,6 +10,9 @@
 int main(int argc, char** argv)
 {
     iniciaLocalidade();
+    // No test reaches the desktop's session bus: the user's keyring is never touched,
+    // and the programs meet what a machine without a keyring service gives them.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quor-testes-sem-barramento");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AplicacaoQuor app(argc, argv);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -235,9 +236,15 @@ TEST(Vinculador, MostraGravaERespeitaSomenteLeitura)
 TEST(Aplicacao, PastaDoProgramaPelaVariavelOuPeloExecutavel)
 {
     definePastaPrograma("QUOR_TESTE_HOME");
-    qputenv("QUOR_TESTE_HOME", "/opt/orvane");
-    EXPECT_EQ(DiretorioAplicacao(), QStringLiteral("/opt/orvane/"));
+    // A folder named that does not exist yet is created, so that the run works in it.
+    QTemporaryDir raiz;
+    const QString nova = raiz.path() + QStringLiteral("/ainda/nao/existe");
+    qputenv("QUOR_TESTE_HOME", nova.toUtf8());
+    EXPECT_EQ(DiretorioAplicacao(), nova + QLatin1Char('/'));
+    EXPECT_TRUE(QFileInfo(nova).isDir());
+    EXPECT_TRUE(PastaProgramaDaVariavel());
     qputenv("QUOR_TESTE_HOME", "");
+    EXPECT_FALSE(PastaProgramaDaVariavel());
     EXPECT_EQ(DiretorioAplicacao(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     qunsetenv("QUOR_TESTE_HOME");
     definePastaPrograma(QByteArray());

@@ -15,6 +15,7 @@
 #include "transacao.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -940,6 +941,70 @@ TEST_F(ProgramaTemporario, VerificarBaseOnAnEmptyFolderLeavesAWorkingDatabase)
     EXPECT_TRUE(pendenciasBase(c).isEmpty());
     executaSql(c, QStringLiteral("INSERT INTO CAD_EMPRESAS (CODIGO_DA_EMPRESA) VALUES ('0001')"));
     EXPECT_EQ(conta(c, QStringLiteral("SELECT ID FROM CAD_EMPRESAS WHERE CODIGO_DA_EMPRESA = '0001'")), 1);
+}
+
+TEST_F(ProgramaTemporario, EachOrvaneHomeHoldsItsOwnDatabaseWhereverTheProgramIsStarted)
+{
+    // Two folders side by side with any names, and one that does not exist yet; the
+    // program is started from an unrelated folder each time.
+    const QString raiz = m_raiz.path() + QStringLiteral("/maquina/");
+    const QString chamador = raiz + QStringLiteral("chamador/sub");
+    ASSERT_TRUE(QDir().mkpath(chamador));
+    const QString loja1 = raiz + QStringLiteral("Orvane-Loja1/");
+    const QString loja2 = raiz + QStringLiteral("Orvane-Loja2/");
+    const QString nova = raiz + QStringLiteral("ainda/nao/existe/Loja3/");
+    ASSERT_TRUE(QDir().mkpath(loja1));
+    ASSERT_TRUE(QDir().mkpath(loja2));
+    ASSERT_FALSE(QFileInfo::exists(nova));
+
+    auto roda = [&](const QString& home) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVANE_HOME"), home);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(chamador);
+        p.start(QStringLiteral(ORVANE_EXECUTAVEL), {QStringLiteral("--verificar-base")});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << saida.toStdString();
+        return saida;
+    };
+    const struct { QString home; } casos[] = {{loja1}, {loja2}, {nova}};
+    for (const auto& c : casos) {
+        const QString saida = roda(c.home);
+        const QString esperado = QDir::cleanPath(c.home + QStringLiteral("Dados/DBQUOR.FDB"));
+        EXPECT_TRUE(saida.contains(QStringLiteral("Banco de dados: ") + esperado + QLatin1Char('\n'))) << saida.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(esperado)) << esperado.toStdString();
+        EXPECT_TRUE(le(c.home + QStringLiteral("Orvane.ini")).contains(u8(QStringLiteral("Database=") + esperado)));
+    }
+
+    // What the new folder's first run wrote is there at the next run.
+    {
+        FbConexao c(QStringLiteral("loja3"));
+        FbParametros p;
+        p.banco = nova + QStringLiteral("Dados/DBQUOR.FDB");
+        ASSERT_TRUE(c.abrir(p));
+        executaSql(c, QStringLiteral("INSERT INTO CAD_EMPRESAS (CODIGO_DA_EMPRESA) VALUES ('0003')"));
+    }
+    roda(nova);
+    {
+        FbConexao c(QStringLiteral("loja3b"));
+        FbParametros p;
+        p.banco = nova + QStringLiteral("Dados/DBQUOR.FDB");
+        ASSERT_TRUE(c.abrir(p));
+        EXPECT_EQ(conta(c, QStringLiteral("SELECT COUNT(*) FROM CAD_EMPRESAS WHERE CODIGO_DA_EMPRESA = '0003'")), 1);
+    }
+
+    // One database per folder, none anywhere else.
+    QStringList bancos;
+    QDirIterator it(raiz, {QStringLiteral("*.FDB")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bancos << QDir(raiz).relativeFilePath(it.next());
+    bancos.sort();
+    EXPECT_EQ(bancos, (QStringList{QStringLiteral("Orvane-Loja1/Dados/DBQUOR.FDB"), QStringLiteral("Orvane-Loja2/Dados/DBQUOR.FDB"),
+                                   QStringLiteral("ainda/nao/existe/Loja3/Dados/DBQUOR.FDB")}));
 }
 
 TEST_F(ProgramaTemporario, VerificarBaseFailsWhenTheDatabaseCannotBeOpened)

@@ -1,5 +1,10 @@
 #include "baseenvio.h"
 #include "arquivozip.h"
+#include "configmail.h"
+#include "frmenviaemail.h"
+#include "janelasteste.h"
+#include "pdftexto.h"
+#include "servidorsmtp.h"
 #include "dataset.h"
 #include "frmenviapedido.h"
 #include "frmvendasrepresen.h"
@@ -10,10 +15,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -232,4 +239,141 @@ TEST_F(JanelaEnvio, ModoDropboxPedeAPastaUmaVezELembra)
     EXPECT_GE(arquivos.size(), 2);
     EXPECT_TRUE(enviar().isEmpty());
     EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// The mail settings of the program folder pointing to the test's SMTP server.
+void configuraServidor(const ServidorSmtp& s)
+{
+    TConfigMail c = configmail::Padrao(TPadraoMail::JanelaEmail);
+    c.From = QStringLiteral("vendedor@exemplo.com.br");
+    c.Host = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(s.porta());
+    c.User = OpcoesSmtp().usuario;
+    c.Pass = OpcoesSmtp().senha;
+    c.TLS = true;
+    ASSERT_TRUE(configmail::Grava(c));
+    TDM_Cupom::GravaIni(QStringLiteral("EMAIL"), QStringLiteral("CAFile"), s.certificado());
+}
+
+// What the mail window showed when it appeared.
+struct JanelaVista {
+    QString para;
+    QString anexo;
+    bool anexoExistia = false;
+    QString textoAnexo;
+    bool enviado = false;
+    QString log;
+};
+
+// Sends the mail window that appears next as it was handed over; it is closed once
+// the send has ended (sent or not), so that the action that opened it returns.
+void enviaAJanelaQueAbrir(JanelaVista& vista)
+{
+    apoio::quandoModal([&vista](QWidget* m) {
+        auto* janela = qobject_cast<TfrmEnviaEmail*>(m);
+        ASSERT_NE(janela, nullptr);
+        vista.para = janela->findChild<QLineEdit*>(QStringLiteral("edtPara"))->text();
+        vista.anexo = janela->findChild<QLineEdit*>(QStringLiteral("edtAnexo"))->text();
+        vista.anexoExistia = QFileInfo(vista.anexo).isFile();
+        if (vista.anexo.endsWith(QLatin1String(".pdf"))) vista.textoAnexo = textoDoPdf(vista.anexo);
+        janela->EnviarEmail();
+        QDeadlineTimer prazo(60000);
+        while (janela->Enviando() && !prazo.hasExpired()) QTest::qWait(20);
+        vista.enviado = janela->Enviado();
+        vista.log = janela->Log();
+        if (vista.enviado) janela->accept();   // without the pause before it closes by itself
+        else janela->reject();
+    });
+}
+
+QStringList anexosRecebidos(const ServidorSmtp& smtp, int n)
+{
+    QStringList r;
+    const QJsonArray partes = leMensagem(smtp.bruta(n)).value(QStringLiteral("partes")).toArray();
+    for (const QJsonValue& p : partes)
+        if (const QString a = p.toObject().value(QStringLiteral("arquivo")).toString(); !a.isEmpty()) r << a;
+    return r;
+}
+
+} // namespace
+
+class JanelaEnvioEmail : public JanelaEnvio {
+protected:
+    void SetUp() override
+    {
+        JanelaEnvio::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(smtp.iniciado()) << smtp.erro().toStdString();
+        configuraServidor(smtp);
+    }
+    ServidorSmtp smtp;
+};
+
+TEST_F(JanelaEnvioEmail, EnviarEmailMandaSoAFolhaDoPrimeiroPedidoAoSeuCliente)
+{
+    TfrmEnviaPedido j(*dm);
+    j.show();
+    ASSERT_EQ(linhasDaGrade(j), 3);
+    desmarca(j, 0);   // the first selected order is then 000102, also of customer 0100
+    JanelaVista vista;
+    enviaAJanelaQueAbrir(vista);
+    j.acao(QStringLiteral("Enviar Email"))->trigger();
+
+    EXPECT_EQ(vista.para, QStringLiteral("compras@estrela.com.br"));
+    const QString nome = QFileInfo(vista.anexo).fileName();
+    EXPECT_TRUE(nome.startsWith(QStringLiteral("PEDIDO0001.")) && nome.endsWith(QStringLiteral(".pdf"))) << vista.anexo.toStdString();
+    EXPECT_EQ(QFileInfo(vista.anexo).absolutePath(), QDir(pasta() + QStringLiteral("Enviar")).absolutePath());
+    EXPECT_TRUE(vista.anexoExistia);
+    EXPECT_TRUE(vista.textoAnexo.contains(QStringLiteral("000102"))) << vista.textoAnexo.toStdString();
+    ASSERT_TRUE(vista.enviado) << vista.log.toStdString();
+
+    ASSERT_EQ(smtp.recebidas(), 1);
+    EXPECT_EQ(smtp.envelope(1).value(QStringLiteral("para")).toArray().first().toString(), QStringLiteral("compras@estrela.com.br"));
+    EXPECT_EQ(anexosRecebidos(smtp, 1), QStringList{nome});
+    // Nothing was packed, and the sheet goes once it has been mailed.
+    EXPECT_TRUE(enviar().isEmpty()) << enviar().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(JanelaEnvioEmail, ArquivoDaMatrizFicaDepoisDoEmailEPodeSerAnexadoDeNovo)
+{
+    TfrmEnviaPedido j(*dm);
+    j.show();
+    JanelaVista matriz;
+    enviaAJanelaQueAbrir(matriz);
+    TMensagens::enfileiraResposta(MrSim);   // mail the archive
+    j.acao(QStringLiteral("&Gerar Arquivo"))->trigger();
+    ASSERT_TRUE(matriz.enviado) << matriz.log.toStdString();
+    const QString zip = matriz.anexo;
+    EXPECT_TRUE(zip.endsWith(QLatin1String(".zip")));
+    EXPECT_EQ(anexosRecebidos(smtp, 1), QStringList{QFileInfo(zip).fileName()});
+    EXPECT_TRUE(QFileInfo::exists(zip));   // the only copy stays
+    EXPECT_EQ(enviar(), QStringList{QFileInfo(zip).fileName()});
+
+    // "Enviar Email" afterwards mails the order's sheet alone and leaves the archive.
+    JanelaVista folha;
+    enviaAJanelaQueAbrir(folha);
+    j.acao(QStringLiteral("Enviar Email"))->trigger();
+    ASSERT_TRUE(folha.enviado) << folha.log.toStdString();
+    EXPECT_TRUE(folha.anexo.endsWith(QLatin1String(".pdf"))) << folha.anexo.toStdString();
+    ASSERT_EQ(smtp.recebidas(), 2);
+    EXPECT_EQ(anexosRecebidos(smtp, 2), QStringList{QFileInfo(folha.anexo).fileName()});
+    EXPECT_EQ(enviar(), QStringList{QFileInfo(zip).fileName()});
+    EXPECT_EQ(envio::entradasZip(zip).size(), 2);
+    EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+
+    // It can be attached again from Enviar/.
+    QString pastaDoDialogo;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        pastaDoDialogo = dlg->directory().absolutePath();
+        dlg->selectFile(zip);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    j.Anexar();
+    EXPECT_EQ(pastaDoDialogo, QDir(pasta() + QStringLiteral("Enviar")).absolutePath());
+    EXPECT_EQ(j.Anexos(), QStringList{zip});
 }

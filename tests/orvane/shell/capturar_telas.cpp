@@ -49,6 +49,8 @@ bool salva(QWidget* w, const QString& pasta, const QString& nome) { return apoio
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    // The sample mail account must not reach the user's keyring.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quor-telas-sem-barramento");
     iniciaLocalidade();
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 using apoio::esperaAte;
 using apoio::mostraAtiva;
@@ -224,6 +226,42 @@ TEST_F(PrincipalTeste, JanelaFilhaAbreUmaVezComUmBotao)
     EXPECT_EQ(principal.JanelaAberta(QStringLiteral("Parâmetros")), nullptr);
     EXPECT_TRUE(principal.Area()->subWindowList().isEmpty());
     EXPECT_FALSE(principal.Comando(QStringLiteral("Janelas"))->isEnabled());
+}
+
+TEST_F(PrincipalTeste, FecharOuDestruirComJanelasAbertasNaoQuebra)
+{
+    supervisor();
+    const QStringList comandos = {QStringLiteral("Parâmetros"), QStringLiteral("Cidades"), QStringLiteral("Clientes"),
+                                  QStringLiteral("Produtos"), QStringLiteral("Vendas por Representante")};
+    // Closed by "Sair" and then destroyed, or destroyed with the windows still open
+    // (the end of a run); each a few times, the windows activated in turn before.
+    for (const bool fechaAntes : {true, false}) {
+        for (int vez = 0; vez < 5; ++vez) {
+            auto principal = std::make_unique<TfrmPrincipal>(*dm);
+            principal->show();
+            QList<QPointer<QWidget>> janelas;
+            for (const QString& c : comandos) {
+                QWidget* w = principal->AbreComando(c);
+                ASSERT_NE(w, nullptr) << c.toStdString();
+                janelas << QPointer<QWidget>(w);
+            }
+            ASSERT_EQ(principal->Barra()->Quantidade(), comandos.size());
+            for (const QPointer<QWidget>& w : janelas)
+                principal->Area()->setActiveSubWindow(MolduraDe(w));
+            EXPECT_TRUE(principal->Comando(QStringLiteral("Janelas"))->isEnabled());
+            if (fechaAntes) {
+                principal->Comando(QStringLiteral("Sair"))->trigger();
+                EXPECT_FALSE(principal->isVisible());
+                EXPECT_TRUE(principal->Area()->subWindowList().isEmpty());
+                EXPECT_FALSE(principal->Comando(QStringLiteral("Janelas"))->isEnabled());
+            }
+            principal.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (const QPointer<QWidget>& w : janelas)
+                EXPECT_TRUE(w.isNull());
+        }
+    }
+    EXPECT_TRUE(textos(MsErro).isEmpty());
 }
 
 TEST_F(PrincipalTeste, JanelaDeCadastroNaoFechaEditando)
