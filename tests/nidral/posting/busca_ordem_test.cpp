@@ -333,7 +333,6 @@ TEST(BuscaOrdem, EmitenteComCnpjAlfanumericoCadastradoEReencontrado)
                                    {s("CGC"), s("000.090.001-72")}});
     insereOrdem(t, "000011", codigo.toLatin1().constData(), {{s("0000000004"), 5, 0}});
     insereOrdem(t, "000012", "5009", {{s("0000000004"), 5, 0}});
-    releOrdens(t);
 
     // The next note of the same emitter finds it.
     ASSERT_TRUE(t.nucleo->carrega(t.r.grava(s("segunda.xml"), nota("047650")))) << t.textoLog();
@@ -341,6 +340,7 @@ TEST(BuscaOrdem, EmitenteComCnpjAlfanumericoCadastradoEReencontrado)
     EXPECT_EQ(t.ecs("CGC"), s("XT.9CD.VWJ/0001-72"));
     EXPECT_EQ(t.b(NotaTrabalho::EmitenteCadastrar).recordCount(), 0);
     daNota(t);
+    releOrdens(t);
     EXPECT_EQ(escolheOrdemCompra(*t.nucleo, s("000012")), ResultadoBuscaOrdem::Recusada);
     EXPECT_EQ(t.linhasCom(s("Erro   : CNPJ Emitente diferente no arquivo XML")), 1) << t.textoLog();
     EXPECT_EQ(escolheOrdemCompra(*t.nucleo, s("000011")), ResultadoBuscaOrdem::Carregada) << t.textoLog();
