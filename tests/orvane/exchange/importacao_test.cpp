@@ -139,10 +139,10 @@ TEST_F(ImportacaoBanco, ListagemConfereEmpresaEIgnoraArquivosDesconhecidos)
         {"CNPJ presente com máscara", "0001;MODAS;12.345.678/0001-95\n", "12345678000195", SituacaoListagem::Ok, 3},
         {"CNPJ de outra empresa", "0001;MODAS;12.345.678/0001-95\n", "98.765.432/0001-10",
          SituacaoListagem::OutraEmpresa, 0},
-        {"CAD_EMPRESAS ausente", "", "12.345.678/0001-95", SituacaoListagem::ErroLeitura, 0},
         {"CNPJ com letras presente", "0001;MODAS;XT.9CD.VWJ/0001-72\n", "xt9cdvwj000172", SituacaoListagem::Ok, 3},
         {"CNPJ com letras de outra empresa com os mesmos dígitos", "0001;MODAS;XT.9CD.VWJ/0001-72\n",
          "MT.9CD.VWJ/0001-72", SituacaoListagem::OutraEmpresa, 0},
+        {"CAD_EMPRESAS ausente", "", "12.345.678/0001-95", SituacaoListagem::ErroLeitura, 0},
     };
     for (const auto& c : casos) {
         QFile::remove(pasta + QStringLiteral("/CAD_EMPRESAS.txt"));
