@@ -79,11 +79,11 @@ bool acre(const Digitos& d)
     return d[11] == dv1 && d[12] == dv2;
 }
 
+// Alagoas: "24" + seven digits + check digit. The third digit once told the
+// kind of company (0, 3, 5, 7, 8); the state issues every digit there now.
 bool alagoas(const Digitos& d)
 {
     if (d.size() != 9 || !comeca(d, {2, 4})) return false;
-    const int tipo = d[2];
-    if (tipo != 0 && tipo != 3 && tipo != 5 && tipo != 7 && tipo != 8) return false;
     return noveDigitos(d, [](int s) { return s * 10 % 11 % 10; });
 }
 
@@ -127,9 +127,11 @@ bool bahia(const Digitos& d)
     return d[n] == dv(s1) && d[n + 1] == dv2;
 }
 
+// Distrito Federal: thirteen digits. The numbers began "07", then "08" when
+// those ran out, and go on to the next series: the prefix is not fixed.
 bool distritoFederal(const Digitos& d)
 {
-    if (d.size() != 13 || d[0] != 0 || (d[1] != 7 && d[1] != 8)) return false;
+    if (d.size() != 13) return false;
     const int dv1 = dvOnzeZeraDezOnze(soma(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int dv2 = dvOnzeZeraDezOnze(soma(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     return d[11] == dv1 && d[12] == dv2;
@@ -253,10 +255,10 @@ bool roraima(const Digitos& d)
 
 bool saoPaulo(const QString& texto)
 {
-    // Rural producer: "P" + eight digits + check digit + three digits.
+    // Rural producer: "P" + "0" + seven digits + check digit + three digits.
     if (texto.startsWith(QLatin1Char('P'), Qt::CaseInsensitive)) {
         const Digitos d = digitosDe(texto, 1);
-        return d.size() == 12 && d[8] == soma(d, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10;
+        return d.size() == 12 && d[0] == 0 && d[8] == soma(d, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10;
     }
     const Digitos d = digitosDe(texto);
     if (d.size() != 12) return false;
@@ -299,7 +301,8 @@ bool valida(const QString& texto, const QString& uf)
     if (uf == QLatin1String("MG")) return minasGerais(d);
     if (uf == QLatin1String("MT")) return matoGrosso(d);
     if (uf == QLatin1String("MS")) return matoGrossoDoSul(d);
-    if (uf == QLatin1String("PA")) return comeca(d, {1, 5}) && noveDigitos(d, dvOnze);
+    // Pará: "15", and "75" since October 2024 when the "15" numbers ran out.
+    if (uf == QLatin1String("PA")) return (comeca(d, {1, 5}) || comeca(d, {7, 5})) && noveDigitos(d, dvOnze);
     if (uf == QLatin1String("PE")) return pernambuco(d);
     if (uf == QLatin1String("PR")) return parana(d);
     if (uf == QLatin1String("RJ")) return rioDeJaneiro(d);

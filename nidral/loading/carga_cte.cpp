@@ -4,6 +4,7 @@
 #include "cfop.h"
 #include "cte_leitor.h"
 #include "dataset.h"
+#include "documentos.h"
 #include "emitente_carga.h"
 #include "log.h"
 #include "modelo.h"
@@ -304,7 +305,7 @@ void CarregadorCTe::referencias(const cte::Documento& d)
 {
     DataSet& er = m_nota.buffer(NotaTrabalho::NotaER);
     const QString lancamento = m_nota.buffer(NotaTrabalho::NotaEC).asString(n("Numero_do_Lancamento"));
-    const QString cgcEmpresa = soDigitos(m_cgcEmpresa);
+    const QString cgcEmpresa = DocumentoSemMascara(m_cgcEmpresa);
     int seq = 0;
     auto novaLinha = [&]() {
         er.append();
@@ -341,9 +342,9 @@ void CarregadorCTe::referencias(const cte::Documento& d)
             auto uf = m_refs.busca(ReferenciasCarga::Estados, {n("Codigo_UF")}, {k.left(2).toInt()}, n("UF"));
             er.setValue(n("UF"), uf ? uf->valor(n("UF")).toString() : QString());
             er.setValue(n("Chave_Acesso"), k);
-            // The issuer by the digits of the CNPJs, whatever mask the
+            // The issuer by the CNPJs without mask, whatever mask the
             // company's register writes its own in.
-            const bool propria = !cgcEmpresa.isEmpty() && cgcEmpresa == k.mid(6, 14);
+            const bool propria = !cgcEmpresa.isEmpty() && cgcEmpresa == DocumentoSemMascara(k.mid(6, 14));
             er.setValue(n("IND_EMIT"), propria ? QStringLiteral("0") : QStringLiteral("1"));
             participante(m_refs.busca(propria ? ReferenciasCarga::NotasSaida : ReferenciasCarga::NotaEC,
                                       {n("Chave_Acesso_NFe")}, {k}, n("Chave_Acesso_NFe")),
@@ -356,7 +357,7 @@ void CarregadorCTe::referencias(const cte::Documento& d)
     // sender's notes, so the sender's CNPJ decides (never the key of another
     // document read before them).
     const QString remetente = d.rem.documento();
-    const bool propria = !cgcEmpresa.isEmpty() && soDigitos(remetente) == cgcEmpresa;
+    const bool propria = !cgcEmpresa.isEmpty() && DocumentoSemMascara(remetente) == cgcEmpresa;
     for (const cte::InfNF& p : d.infDoc.infNF) {
         novaLinha();
         const QString mod = p.mod.trimmed();

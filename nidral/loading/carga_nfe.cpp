@@ -4,6 +4,7 @@
 #include "daobde.h"
 #include "dinheiro.h"
 #include "dataset.h"
+#include "documentos.h"
 #include "emitente_carga.h"
 #include "log.h"
 #include "modelo.h"
@@ -280,7 +281,7 @@ void CarregadorNFe::referencias(const nfe::Documento& d)
         er.setValue(QStringLiteral("Sequencia_do_Lancamento"), ++seq);
         if (!r.refNFe.isEmpty()) {
             const QString k = r.refNFe.trimmed();
-            if (k.size() < 44 || soDigitos(k) != k) {
+            if (!ChaveAcessoValida(k)) {
                 // Cutting a short or malformed key by position would store
                 // parts of other fields; keep it whole and say so.
                 m_log.Texto().Atencao(QStringLiteral("Chave referenciada inválida: ") + k);

@@ -1,5 +1,6 @@
 #include "cte_leitor.h"
 
+#include "documentos.h"
 #include "leitor_xml.h"
 #include "nfe_leitor.h"
 
@@ -23,12 +24,7 @@ QString Documento::chave() const
 
 bool chaveValida(const QString& chave)
 {
-    if (chave.size() != 44)
-        return false;
-    for (const QChar c : chave)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return ChaveAcessoValida(chave);
 }
 
 namespace {

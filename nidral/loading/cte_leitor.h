@@ -24,7 +24,8 @@ Documento leXml(const QByteArray& conteudo);
 // Reads a file; an unreadable file raises nfe::ErroLeitura.
 Documento leArquivo(const QString& caminho);
 
-// True when the text is an access key: exactly 44 ASCII digits.
+// True when the text is an access key: 44 digits, the issuer's CNPJ in
+// positions 7-20 possibly with capital letters in its first twelve.
 bool chaveValida(const QString& chave);
 
 } // namespace cte

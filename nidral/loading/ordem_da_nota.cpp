@@ -1,6 +1,7 @@
 #include "ordem_da_nota.h"
 
 #include "dataset.h"
+#include "documentos.h"
 #include "log.h"
 #include "nota_trabalho.h"
 #include "textos_carga.h"
@@ -35,7 +36,7 @@ void defineSeExiste(DataSet& ds, const QString& campo, const QVariant& valor)
 std::optional<OrdemCompraEscolhida> ordemAbertaDoFornecedor(FbConexao& conexao, const QString& numero,
                                                             const QString& empresa, const QString& cgcNota)
 {
-    const QString cgc = soDigitos(cgcNota);
+    const QString cgc = DocumentoSemMascara(cgcNota);
     if (cgc.isEmpty())
         return std::nullopt;
     for (const QString& forma : formasDoNumero(numero)) {
@@ -49,7 +50,7 @@ std::optional<OrdemCompraEscolhida> ordemAbertaDoFornecedor(FbConexao& conexao, 
                                                 "AND OCC.\"Situacao da OC\" = ?"),
                                  {forma, empresa, QStringLiteral("ABERTO")});
         while (q.next()) {
-            if (soDigitos(q.value(5).toString()) != cgc)
+            if (DocumentoSemMascara(q.value(5).toString()) != cgc)
                 continue; // another supplier's order is never tied
             return OrdemCompraEscolhida{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                                         q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),

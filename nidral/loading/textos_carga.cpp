@@ -1,5 +1,7 @@
 #include "textos_carga.h"
 
+#include "documentos.h"
+
 namespace nidral {
 
 QString soDigitos(const QString& s)
@@ -13,7 +15,7 @@ QString soDigitos(const QString& s)
 
 QString mascaraCnpj(const QString& documento)
 {
-    const QString d = soDigitos(documento);
+    const QString d = DocumentoSemMascara(documento);
     if (d.size() > 13)
         return d.left(2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('.') + d.mid(5, 3) + QLatin1Char('/')
             + d.mid(8, 4) + QLatin1Char('-') + d.mid(12);

@@ -9,9 +9,9 @@ namespace nidral {
 
 // The ASCII digits of a text, in order.
 QString soDigitos(const QString& s);
-// Digits only; more than 13 digits as "99.999.999/9999-99", 11 or fewer as
-// "999.999.999-99", 12 or 13 left bare. Every CNPJ/CPF stored or searched
-// goes through it.
+// A CNPJ with letters as "XX.XXX.XXX/XXXX-99"; otherwise digits only: more
+// than 13 digits as "99.999.999/9999-99", 11 or fewer as "999.999.999-99",
+// 12 or 13 left bare. Every CNPJ/CPF stored or searched goes through it.
 QString mascaraCnpj(const QString& documento);
 // Left-padded with zeros to 8 digits and shown "99.999-999".
 QString mascaraCep(const QString& cep);

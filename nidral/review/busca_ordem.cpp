@@ -2,6 +2,7 @@
 
 #include "catalogo.h"
 #include "dataset.h"
+#include "documentos.h"
 #include "log.h"
 #include "nota_trabalho.h"
 #include "nucleo_nidral.h"
@@ -187,7 +188,7 @@ ResultadoBuscaOrdem escolheOrdemCompra(NucleoNidral& nucleo, const QString& nume
         log.Texto().Erro(QStringLiteral("Emitente não cadastrado no sistema"));
         return ResultadoBuscaOrdem::Recusada;
     }
-    if (soDigitos(fornecedor.value(0).toString()) != soDigitos(ec.asString(n("CGC")))) {
+    if (DocumentoSemMascara(fornecedor.value(0).toString()) != DocumentoSemMascara(ec.asString(n("CGC")))) {
         log.Texto().Erro(QStringLiteral("CNPJ Emitente diferente no arquivo XML"));
         return ResultadoBuscaOrdem::Recusada;
     }

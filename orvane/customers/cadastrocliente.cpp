@@ -531,8 +531,13 @@ void TCadastroCliente::Exclui()
 
 QString TCadastroCliente::ClienteComMesmoCgc(const QString& cgc) const
 {
-    QString sql = QStringLiteral("SELECT CAD_DESTINAT.CODIGO FROM CAD_DESTINAT WHERE (CAD_DESTINAT.CGC = ?)");
-    QVariantList p{cgc};
+    // The same number whether stored or typed with its mask or without.
+    const QString numero = DocumentoSemMascara(cgc);
+    if (numero.isEmpty())
+        return {};
+    QString sql = QStringLiteral("SELECT CAD_DESTINAT.CODIGO FROM CAD_DESTINAT WHERE (%1 = ?)")
+                      .arg(SqlDocumentoSemMascara(QStringLiteral("CAD_DESTINAT.CGC")));
+    QVariantList p{numero};
     if (!m_representante.isEmpty()) {
         sql += QStringLiteral(" AND (CAD_DESTINAT.CODIGO_DO_REPRESENTANTE = ?)");
         p << m_representante;

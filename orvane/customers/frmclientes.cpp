@@ -40,24 +40,10 @@ namespace {
 
 const QString kCodigo = QStringLiteral("CODIGO");
 
-QString soDigitos(const QString& s)
-{
-    QString r;
-    for (const QChar c : s)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
-// A CNPJ or CPF typed bare shown with its mask.
+// A CNPJ or CPF typed bare (a CNPJ's letters in any case) shown with its mask.
 QString mascaraDocumento(const QString& texto)
 {
-    const QString d = soDigitos(texto);
-    if (d.size() == 14)
-        return QStringLiteral("%1.%2.%3/%4-%5").arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12, 2));
-    if (d.size() == 11)
-        return QStringLiteral("%1.%2.%3-%4").arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2));
-    return texto;
+    return FormataDocumento(texto);
 }
 
 QGridLayout* gradePagina(QWidget* pagina)

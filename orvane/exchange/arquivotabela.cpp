@@ -1,5 +1,7 @@
 #include "arquivotabela.h"
 
+#include "documentos.h"
+
 #include <QDate>
 #include <QFile>
 #include <QStringDecoder>
@@ -389,12 +391,31 @@ QString soDigitos(const QString& texto)
     return d;
 }
 
-ProcuraCnpj::ProcuraCnpj(const QString& cnpj) : m_alvo(soDigitos(cnpj)), m_achou(m_alvo.isEmpty()) {}
+namespace {
+
+// Letters (as capitals) and digits of a text.
+QString letrasEDigitos(const QString& texto)
+{
+    QString d;
+    d.reserve(texto.size());
+    for (QChar c : texto) {
+        const QChar m = c.toUpper();
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (m >= QLatin1Char('A') && m <= QLatin1Char('Z'))) d += m;
+    }
+    return d;
+}
+
+} // namespace
+
+ProcuraCnpj::ProcuraCnpj(const QString& cnpj)
+    : m_alvo(DocumentoSemMascara(cnpj)), m_comLetras(CnpjAlfanumerico(cnpj)), m_achou(m_alvo.isEmpty())
+{
+}
 
 void ProcuraCnpj::acrescenta(const QString& trecho)
 {
     if (m_achou) return;
-    m_digitos += soDigitos(trecho);
+    m_digitos += m_comLetras ? letrasEDigitos(trecho) : soDigitos(trecho);
     m_achou = m_digitos.contains(m_alvo);
     m_digitos = m_digitos.right(m_alvo.size() - 1);   // digits that may start a match in the next piece
 }

@@ -123,7 +123,9 @@ private:
 int contaLinhas(const QString& caminho);
 
 // The company check: the digits of the CNPJ must occur within the digits of
-// the whole CAD_EMPRESAS text. A CNPJ without digits passes.
+// the whole CAD_EMPRESAS text; for a CNPJ with letters, its 14 characters
+// within the letters and digits of the text (any case). A CNPJ without digits
+// passes.
 bool pertenceAEmpresa(const QString& textoEmpresas, const QString& cnpj);
 
 // The same check on a text read in pieces (the lines of a file).
@@ -135,6 +137,7 @@ public:
 
 private:
     QString m_alvo;
+    bool m_comLetras;
     QString m_digitos;
     bool m_achou;
 };

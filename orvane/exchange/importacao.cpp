@@ -2,6 +2,7 @@
 
 #include "catalogo.h"
 #include "dataset.h"
+#include "documentos.h"
 #include "fbconexao.h"
 #include "transacao.h"
 
@@ -82,18 +83,20 @@ void reconciliaClientes(const Transacao& t, const std::vector<ClienteDoArquivo>&
             const QString codigo = q.value(0).toString();
             codigosLocais.insert(codigo);
             if (!q.value(1).isNull())
-                locais.push_back({codigo, soDigitos(q.value(1).toString().left(18))});
+                locais.push_back({codigo, DocumentoSemMascara(q.value(1).toString().left(18))});
         }
     }
 
     for (const ClienteDoArquivo& cliente : clientes) {
         const QString& codigoNovo = cliente.codigo;
         // A document whose first six characters hold only zeros (a placeholder
-        // CPF/CNPJ, masked or not) never identifies a customer.
-        const QString inicio = soDigitos(cliente.cgc.left(6));
+        // CPF/CNPJ, masked or not) never identifies a customer; a CNPJ's
+        // letters are no zeros.
+        const QString inicio = CnpjAlfanumerico(cliente.cgc) ? LimpaDocumento(cliente.cgc.left(6)).trimmed()
+                                                             : soDigitos(cliente.cgc.left(6));
         const bool soZeros = inicio.count(QLatin1Char('0')) == inicio.size();
         if (!locais.empty() && !soZeros) {
-            const QString digitos = soDigitos(cliente.cgc);
+            const QString digitos = DocumentoSemMascara(cliente.cgc);
             for (auto it = locais.begin(); it != locais.end(); ++it) {
                 if (it->digitos != digitos || it->codigo == codigoNovo) continue;
                 const QString antigo = it->codigo;

@@ -1,6 +1,7 @@
 #include "cheques.h"
 
 #include "dataset.h"
+#include "documentos.h"
 #include "fbconexao.h"
 #include "transacao.h"
 #include "vencimentos.h"
@@ -12,14 +13,6 @@ const char* const CamposCheque[10] = {"CODIGO_BANCO", "NOME_BANCO", "AGENCIA", "
 const char* const CamposCartao[2] = {"NOME_DO_CARTAO", "NUMERO_DO_CARTAO"};
 
 namespace {
-
-QString digitos(const QString& texto)
-{
-    QString d;
-    for (const QChar ch : texto)
-        if (ch.isDigit()) d += ch;
-    return d;
-}
 
 Emitente emitenteDe(QSqlQuery& q)
 {
@@ -73,12 +66,12 @@ bool BuscaBanco(FbConexao& conexao, const QString& codigo, QString* nome)
 
 Emitente EmitentePorDocumento(FbConexao& conexao, const QString& documento)
 {
-    const QString d = digitos(documento);
+    const QString d = DocumentoSemMascara(documento);
     if (d.isEmpty())
         return {};
     QSqlQuery q = executaSql(conexao,
-                             QStringLiteral("SELECT FIRST 1 CPF, TITULAR_CHEQUE, CIDADE, UF FROM CHE_CDPESSOA "
-                                            "WHERE REPLACE(REPLACE(REPLACE(CPF, '.', ''), '-', ''), '/', '') = ?"),
+                             QStringLiteral("SELECT FIRST 1 CPF, TITULAR_CHEQUE, CIDADE, UF FROM CHE_CDPESSOA WHERE %1 = ?")
+                                 .arg(SqlDocumentoSemMascara(QStringLiteral("CPF"))),
                              {d});
     return emitenteDe(q);
 }
@@ -94,8 +87,8 @@ Emitente EmitentePorConta(FbConexao& conexao, const QString& banco, const QStrin
 
 QString TipoEmitente(const QString& documentoEmitente, const QString& cgcPedido)
 {
-    const QString a = digitos(documentoEmitente);
-    return !a.isEmpty() && a == digitos(cgcPedido) ? QStringLiteral("PROPRIO") : QStringLiteral("TERCEIRO");
+    const QString a = DocumentoSemMascara(documentoEmitente);
+    return !a.isEmpty() && a == DocumentoSemMascara(cgcPedido) ? QStringLiteral("PROPRIO") : QStringLiteral("TERCEIRO");
 }
 
 bool RegistraEmitente(FbConexao& conexao, const DataSet& v)

@@ -33,12 +33,12 @@ struct Emitente {
     QString cidade;
     QString uf;
 };
-// An issuer by CPF/CNPJ, compared on its digits. Throws ErroDataSet.
+// An issuer by CPF/CNPJ, compared without mask (DocumentoSemMascara). Throws ErroDataSet.
 Emitente EmitentePorDocumento(FbConexao& conexao, const QString& documento);
 // An issuer by bank, agency and account. Throws ErroDataSet.
 Emitente EmitentePorConta(FbConexao& conexao, const QString& banco, const QString& agencia, const QString& conta);
 
-// "PROPRIO" when the issuer's document has the digits of the order's CGC, else "TERCEIRO".
+// "PROPRIO" when the issuer's document is the order's CGC (compared without mask), else "TERCEIRO".
 QString TipoEmitente(const QString& documentoEmitente, const QString& cgcPedido);
 
 // The issuer of a cheque due-date row recorded in CHE_CDPESSOA when bank and agency are

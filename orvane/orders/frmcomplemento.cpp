@@ -33,7 +33,8 @@
 namespace {
 
 const QString kMascaraPessoa = QStringLiteral("000.000.000-00;_");
-const QString kMascaraEmpresa = QStringLiteral("00.000.000/0000-00;_");
+// A company's first twelve positions take letters as well (typed in capitals).
+const QString kMascaraEmpresa = QStringLiteral(">NN.NNN.NNN/NNNN-00;_");
 
 struct Empresa {
     QString cidade;

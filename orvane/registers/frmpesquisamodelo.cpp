@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "datasetmodel.h"
+#include "documentos.h"
 #include "gradevazia.h"
 #include "localiza.h"
 #include "mensagens.h"
@@ -142,10 +143,20 @@ void TfrmPesquisaModelo::aplicaFiltro(const QString& texto)
         c.setFiltered(false);
         return;
     }
-    c.setFilter([procura](const DataSet& ds) {
-        for (int i = 0; i < ds.fieldCount(); ++i)
-            if (ds.value(i).toString().contains(procura, Qt::CaseInsensitive))
+    // A CPF/CNPJ column is found by the number typed with or without its
+    // mask, a CNPJ's letters in any case.
+    const QString numero = LimpaDocumento(procura).remove(QLatin1Char(' ')).toUpper();
+    c.setFilter([procura, numero](const DataSet& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const QString v = ds.value(i).toString();
+            if (v.contains(procura, Qt::CaseInsensitive))
                 return true;
+            if (!numero.isEmpty() && (v.size() == 11 || v.size() == 14 || v.size() == 18)) {
+                const QString n = DocumentoSemMascara(v);
+                if ((n.size() == 11 || n.size() == 14) && (v == n || v == FormataDocumento(n)) && n.contains(numero))
+                    return true;
+            }
+        }
         return false;
     });
     c.setFiltered(true);

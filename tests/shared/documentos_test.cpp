@@ -38,6 +38,60 @@ TEST(Documentos, CpfECnpjPorDigitoVerificador)
     EXPECT_EQ(LimpaDocumento(QStringLiteral("11.222.333/0001-81")), QStringLiteral("11222333000181"));
 }
 
+TEST(Documentos, CnpjAlfanumericoAoLadoDoNumerico)
+{
+    // the first twelve positions may hold capital letters; the check digits
+    // stay numeric and each character weighs as its code minus 48
+    struct Caso { const char* texto; bool cnpj; const char* semMascara; const char* formatado; };
+    const std::vector<Caso> casos = {
+        {"12.ABC.345/01DE-35", true, "12ABC34501DE35", "12.ABC.345/01DE-35"},
+        {"12ABC34501DE35", true, "12ABC34501DE35", "12.ABC.345/01DE-35"},
+        {"XT.9CD.VWJ/0001-72", true, "XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"},
+        {"xt.9cd.vwj/0001-72", true, "XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"},   // typed in lower case
+        {" xt9cdvwj000172 ", true, "XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"},
+        {"00.000.000/000A-04", true, "00000000000A04", "00.000.000/000A-04"},
+        {"XT.9CD.VWJ/0001-73", false, "XT9CDVWJ000173", "XT.9CD.VWJ/0001-73"}, // wrong check digit
+        {"XT.9CD.VWJ/0001-27", false, "XT9CDVWJ000127", "XT.9CD.VWJ/0001-27"}, // check digits swapped
+        {"12.ABC.345/01DE-3A", false, "12345013", "12.ABC.345/01DE-3A"},        // a letter as check digit
+        {"12.ABC.345/01DE-A5", false, "12345015", "12.ABC.345/01DE-A5"},
+        {"12.ABC.345/01D-35", false, "123450135", "12.ABC.345/01D-35"},           // 13 characters
+        {"12.ABÇ.345/01DE-35", false, "123450135", "12.ABÇ.345/01DE-35"},         // only A-Z count as letters
+        {"12.AB#.345/01DE-35", false, "123450135", "12.AB#.345/01DE-35"},
+        // the numeric numbers as before
+        {"11.222.333/0001-81", true, "11222333000181", "11.222.333/0001-81"},
+        {"11222333000181", true, "11222333000181", "11.222.333/0001-81"},
+        {"11.222.333/0001-80", false, "11222333000180", "11.222.333/0001-80"},
+        {"529.982.247-25", false, "52998224725", "529.982.247-25"},
+        {"ISENTO", false, "", "ISENTO"},
+    };
+    for (const auto& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(ValidaCGC(texto), c.cnpj) << c.texto;
+        EXPECT_EQ(DocumentoSemMascara(texto), QString::fromUtf8(c.semMascara)) << c.texto;
+        EXPECT_EQ(FormataDocumento(texto), QString::fromUtf8(c.formatado)) << c.texto;
+    }
+    // a CPF stays digits only
+    EXPECT_FALSE(ValidaCPF(QStringLiteral("529.982.24A-25")));
+    EXPECT_FALSE(ValidaCPF(QStringLiteral("a29.982.247-25")));
+}
+
+TEST(Documentos, ChaveDeAcessoComCnpjAlfanumerico)
+{
+    struct Caso { const char* chave; bool ok; };
+    const std::vector<Caso> casos = {
+        {"35180834128745000152550010000476491552806942", true},
+        {"3526 07XT9CDVWJ000172550010000000011000000010", false},
+        {"352607XT9CDVWJ00017255001000000001100000001", false},   // 43
+        {"352607XT9CDVWJ000172550010000000011000000010", true},
+        {"352607xt9cdvwj000172550010000000011000000010", false},  // keys are written in capitals
+        {"352607XT9CDVWJ0001A2550010000000011000000010", false},  // a letter in a check digit of the CNPJ
+        {"3526A7XT9CDVWJ000172550010000000011000000010", false},  // a letter outside the CNPJ
+        {"352607XT9CDVWJ00017255001000000001100000001A", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ChaveAcessoValida(QString::fromLatin1(c.chave)), c.ok) << c.chave;
+}
+
 TEST(Documentos, CnpjDeEmitentesDeNotasReais)
 {
     // the emitters of the authorised sample documents (named by their access
@@ -69,6 +123,10 @@ TEST(Documentos, ValidaCPFCGCFormataOuAvisa)
         {"52998224725", true, "529.982.247-25", nullptr},
         {"11.222.333/0001-81", true, "11.222.333/0001-81", nullptr},
         {"11222333000181", true, "11.222.333/0001-81", nullptr},
+        {"xt9cdvwj000172", true, "XT.9CD.VWJ/0001-72", nullptr},
+        {"XT.9CD.VWJ/0001-72", true, "XT.9CD.VWJ/0001-72", nullptr},
+        {"XT.9CD.VWJ/0001-71", false, "", "O número informado NÃO representa um CGC\rválido pelas regras da Receita Federal"},
+        {"529.982.247-2A", false, "", "ATENÇÃO: O número informado NÃO representa\rum CPF ou CGC válido pelas regras da Receita Federal"},
         {"52998224724", false, "", "O número informado NÃO representa um CPF\rválido pelas regras da Receita Federal"},
         {"11222333000180", false, "", "O número informado NÃO representa um CGC\rválido pelas regras da Receita Federal"},
         {"123", false, "", "ATENÇÃO: O número informado NÃO representa\rum CPF ou CGC válido pelas regras da Receita Federal"},

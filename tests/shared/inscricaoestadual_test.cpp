@@ -16,16 +16,24 @@ struct Inscricao {
 const Inscricao kValidas[] = {
     {"AC", "01.004.823/001-12"},
     {"AL", "240000048"},
+    {"AL", "24.102.324-6"},   // third digits the state did not issue before
+    {"AL", "241065550"},
+    {"AL", "24084153-0"},
     {"AP", "030123459"},
     {"AM", "99.999.999-0"},
+    {"AM", "05.334.305-0"},
     {"BA", "123456-63"},
     {"BA", "1000003-06"},
     {"CE", "06000001-5"},
     {"DF", "07.300001.001-09"},
     {"DF", "0732466700167"},
     {"DF", "0734741500174"},
+    {"DF", "0759713000214"},
+    {"DF", "0803455100107"},  // the series after "07"
     {"ES", "999999990"},
     {"GO", "10.987.654-7"},
+    {"GO", "20.105.041-2"},
+    {"GO", "20.021.462-4"},
     {"MA", "12000038-5"},
     {"MG", "062.307.904/0081"},
     {"MG", "5462681890178"},
@@ -35,14 +43,19 @@ const Inscricao kValidas[] = {
     {"PA", "151198446"},
     {"PA", "151889465"},
     {"PA", "158882881"},
+    {"PA", "75000002-3"},     // issued since October 2024
     {"PB", "06000001-5"},
     {"PE", "0321418-40"},
     {"PE", "18.1.001.0000004-9"},
+    {"PE", "18119003256336"},
+    {"PE", "1811500337842-7"},
     {"PI", "012345679"},
     {"PR", "9032000301"},
     {"PR", "9061720119"},
     {"PR", "9074094659"},
     {"PR", "9523727343"},
+    {"PR", "90258216-93"},
+    {"PR", "7010435883"},
     {"RJ", "99.999.99-3"},
     {"RN", "205015425"},
     {"RN", "20.0.040.040-0"},
@@ -51,6 +64,7 @@ const Inscricao kValidas[] = {
     {"RR", "24006628-1"},
     {"RS", "224/3658792"},
     {"RS", "0018000762"},
+    {"RS", "4680001479"},
     {"SC", "250745615"},
     {"SC", "251787435"},
     {"SE", "27123456-3"},
@@ -114,9 +128,14 @@ TEST(InscricaoEstadual, EstadoErradoTamanhoErradoIsentoEVazio)
         {"SC", "224242421", false},
         {"PR", "1234567891230", false},
         {"MG", "937513783834", false},
-        {"AL", "241000048", false},         // a company type Alagoas does not have
+        {"AL", "241000048", false},         // any third digit now, but the check digit is 1
+        {"AL", "251023249", false},         // right digit, not "24"
         {"PA", "251787435", false},         // right digit, wrong prefix
+        {"PA", "750000021", false},         // "75" with a wrong check digit
+        {"PA", "35000002-6", false},        // right digit, a prefix the state does not issue
         {"SP", "P-01100424.5/002", false},  // rural producer with another check digit
+        {"SP", "P-11100424.4/002", false},  // right check digit, but not "0" after the "P"
+        {"SP", "P-01100424.3/000", true},   // the last three digits are free
         {"SP", "ISENTO", true},
         {"MT", "isento", true},
         {"XX", "ISENTO", true},

@@ -443,3 +443,28 @@ TEST(CargaCte, ChaveJaLancadaRecusada)
     // Another CT-e loads.
     EXPECT_TRUE(t.carregaFixture(kUninfe)) << t.textoLog();
 }
+
+// A carrier whose CNPJ has letters, booked by a company whose CNPJ has
+// letters too: the CT-e's access key is read, the carrier keeps its 14
+// characters in the mask, and the transported NF-e whose key holds the
+// company's CNPJ is the company's own.
+TEST(CargaCte, CnpjComLetrasNoTransportadorENaChave)
+{
+    Carga t;
+    t.r.insere(QStringLiteral("CAD_EMPRESAS"), {{QStringLiteral("Codigo da Empresa"), QStringLiteral("0002")},
+                                               {QStringLiteral("Nome Fantasia Empresa"), QStringLiteral("ALFA")},
+                                               {QStringLiteral("CGC Empresa"), QStringLiteral("12.ABC.345/01DE-35")},
+                                               {QStringLiteral("UF Empresa"), QStringLiteral("SP")},
+                                               {QStringLiteral("Atividade"), QStringLiteral("COMERCIO")}});
+    t.empresa = QStringLiteral("0002");
+    QByteArray xml = teste::comOutroEmitente(apoio::leFixture(kTeste1), "02484555000343", "XT9CDVWJ000172");
+    xml.replace("<CNPJ>92382301841312</CNPJ>", "<CNPJ>XT9CDVWJ000172</CNPJ>");
+    xml = teste::comOutroEmitente(xml, "10232349239234", "12ABC34501DE35");
+    ASSERT_TRUE(t.carrega(xml)) << t.textoLog();
+    EXPECT_EQ(t.ec("CGC"), QStringLiteral("XT.9CD.VWJ/0001-72"));
+    EXPECT_TRUE(t.ec("Chave_Acesso_NFe").startsWith(QStringLiteral("422403XT9CDVWJ000172"))) << t.ec("Chave_Acesso_NFe").toStdString();
+    EXPECT_EQ(t.b(NotaTrabalho::EmitenteCadastrar).asString(QStringLiteral("CGC")), QStringLiteral("XT.9CD.VWJ/0001-72"));
+    ASSERT_EQ(t.b(NotaTrabalho::NotaER).recordCount(), 1);
+    EXPECT_TRUE(t.er(0, "Chave_Acesso").startsWith(QStringLiteral("02394912ABC34501DE35"))) << t.er(0, "Chave_Acesso").toStdString();
+    EXPECT_EQ(t.er(0, "IND_EMIT"), QStringLiteral("0"));
+}

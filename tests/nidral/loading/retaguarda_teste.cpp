@@ -61,6 +61,29 @@ QString Retaguarda::grava(const QString& nome, const QByteArray& conteudo)
     return caminho;
 }
 
+QByteArray comOutroEmitente(const QByteArray& xml, const QByteArray& cnpjAntigo, const QByteArray& cnpjNovo)
+{
+    QByteArray r = xml;
+    // Each access key holding the old CNPJ at positions 7-20 gets the new one
+    // and its check digit again (modulus 11, weights 2-9 from the right).
+    for (qsizetype i = r.indexOf(cnpjAntigo); i >= 0; i = r.indexOf(cnpjAntigo, i + 1)) {
+        if (i < 6 || i + 30 > r.size()) continue;
+        const QByteArray chave = r.mid(i - 6, 44);
+        bool digitos = true;
+        for (char c : chave) digitos = digitos && c >= '0' && c <= '9';
+        if (!digitos) continue;
+        QByteArray nova = chave.left(6) + cnpjNovo + chave.mid(20, 23);
+        int soma = 0;
+        for (int k = 42, peso = 2; k >= 0; --k, peso = peso == 9 ? 2 : peso + 1) soma += (nova.at(k) - '0') * peso;
+        const int resto = soma % 11;
+        nova += char('0' + (resto < 2 ? 0 : 11 - resto));
+        r.replace(chave, nova);
+        r.replace("<cDV>" + chave.right(1) + "</cDV>", "<cDV>" + nova.right(1) + "</cDV>");
+    }
+    r.replace(cnpjAntigo, cnpjNovo);
+    return r;
+}
+
 CargaTeste::CargaTeste(bool demo)
     : r(demo)
 {

@@ -48,6 +48,12 @@ private:
     std::unique_ptr<TDM_BDE> m_dm;
 };
 
+// A public sample as a company with another CNPJ would have issued it: the
+// emitter's CNPJ replaced everywhere (its element and the access key, whose
+// check digit is worked out again, each character weighing its code minus
+// 48). Lets a sample stand for an emitter whose CNPJ has letters.
+QByteArray comOutroEmitente(const QByteArray& xml, const QByteArray& cnpjAntigo, const QByteArray& cnpjNovo);
+
 // A load's surroundings: the back office, the reference buffers and working
 // note (made by the first load, after the rows a test inserts, as at
 // start-up), a log that keeps every line, and the reading of the note.

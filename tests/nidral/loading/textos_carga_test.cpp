@@ -24,6 +24,9 @@ TEST(TextosCarga, MascarasDeDocumentoECep)
         {"1234567890123", "1234567890123"},
         {"", ""},
         {"abc", ""},
+        {"XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"},      // CNPJ with letters: its 14 characters
+        {"xt.9cd.vwj/0001-72", "XT.9CD.VWJ/0001-72"},
+        {"12ABC34501DE35", "12.ABC.345/01DE-35"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(mascaraCnpj(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.cnpj)) << c.entrada;

@@ -7,6 +7,7 @@
 
 #include "tela_teste.h"
 
+#include "apoio.h"
 #include "busca_ordem.h"
 #include "dm_bde.h"
 #include "lancamento.h"
@@ -262,4 +263,86 @@ TEST(BuscaOrdem, LancamentoFechaSoAOrdemCompleta)
         EXPECT_EQ(valor(dm, s("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = ?"), {s("000001")}).toString().trimmed(),
                   s("ABERTO"));
     }
+}
+
+// The granola note as issued by a company whose CNPJ has letters: the first
+// note registers the emitter under that CNPJ, the next note of the same
+// emitter finds it, and of two orders the one of the supplier with that CNPJ
+// is taken while the one of a supplier holding only its digits is refused.
+TEST(BuscaOrdem, EmitenteComCnpjAlfanumericoCadastradoEReencontrado)
+{
+    const QByteArray original = apoio::leFixture(QString::fromLatin1(teste::kAlimentos));
+    auto nota = [&](const QByteArray& numero) {
+        QByteArray xml = original;
+        xml.replace("550010000476491", "55001000" + numero + "1");
+        xml.replace("<nNF>47649</nNF>", "<nNF>" + numero.mid(1) + "</nNF>");
+        return teste::comOutroEmitente(xml, "34128745000152", "XT9CDVWJ000172");
+    };
+    auto daNota = [](Tela& t) {
+        t.empresa(s("0001"));
+        DataSet& ei = t.ei();
+        for (ei.first(); !ei.eof(); ei.next())
+            if (t.eis("Codigo_do_Item").trimmed().isEmpty()) {
+                ei.edit();
+                ei.setValue(s("Codigo_do_Item"), s("0000000004"));
+                ei.post();
+            }
+        ei.first();
+    };
+
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    t.nucleo->defineModo(ModoImportacao::NFe());
+    ASSERT_TRUE(t.nucleo->carrega(t.r.grava(s("primeira.xml"), nota("047649")))) << t.textoLog();
+    EXPECT_EQ(t.ecs("CGC"), s("XT.9CD.VWJ/0001-72"));
+    DataSet& em = t.b(NotaTrabalho::EmitenteCadastrar);
+    ASSERT_EQ(em.recordCount(), 1);
+    EXPECT_EQ(em.asString(s("CGC")), s("XT.9CD.VWJ/0001-72"));
+    daNota(t);
+    DataSet& ec = t.ec();
+    ec.edit();
+    ec.setValue(s("Recolhimento_Substituicao"), s("1"));
+    ec.post();
+    DataSet& cp = t.b(NotaTrabalho::NotaECP);
+    for (cp.first(); !cp.eof(); cp.next()) {
+        cp.edit();
+        cp.setValue(s("Codigo_da_Conta"), s("0002"));
+        cp.setValue(s("Tipo_do_Lancamento"), s("C"));
+        cp.setValue(s("Tipo_do_Pagamento"), s("03"));
+        cp.post();
+    }
+    {
+        const auto docs = nfe::leArquivo(t.r.pasta.filePath(s("primeira.xml")));
+        auto contexto = contextoDoNucleo(*t.nucleo);
+        contexto->documento = &docs.front();
+        LancamentoNota lancamento(*contexto);
+        const ResultadoLancamento r = lancamento.executa();
+        ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+    }
+
+    // Registered with its 14 characters in the mask, and the note with it.
+    TDM_BDE& dm = t.r.dm();
+    const QString codigo = valor(dm, s("SELECT \"Codigo\" FROM CAD_DESTINAT WHERE CGC = ?"), {s("XT.9CD.VWJ/0001-72")}).toString();
+    ASSERT_FALSE(codigo.isEmpty());
+    EXPECT_NE(codigo, s("0001"));
+    EXPECT_EQ(valor(dm, s("SELECT COUNT(*) FROM CAD_DESTINAT WHERE CGC = ?"), {s("XT.9CD.VWJ/0001-72")}).toInt(), 1);
+    EXPECT_EQ(valor(dm, s("SELECT CGC FROM EST_NOTAEC WHERE \"Codigo\" = ?"), {codigo}).toString(), s("XT.9CD.VWJ/0001-72"));
+
+    // Orders of the new supplier and of one registered with the digits only.
+    t.r.insere(s("CAD_DESTINAT"), {{s("Codigo"), s("5009")}, {s("Tipo"), s("F")}, {s("Razao Social"), s("SO DIGITOS LTDA")},
+                                   {s("CGC"), s("000.090.001-72")}});
+    insereOrdem(t, "000011", codigo.toLatin1().constData(), {{s("0000000004"), 5, 0}});
+    insereOrdem(t, "000012", "5009", {{s("0000000004"), 5, 0}});
+
+    // The next note of the same emitter finds it.
+    ASSERT_TRUE(t.nucleo->carrega(t.r.grava(s("segunda.xml"), nota("047650")))) << t.textoLog();
+    EXPECT_EQ(t.ecs("Codigo").trimmed(), codigo);
+    EXPECT_EQ(t.ecs("CGC"), s("XT.9CD.VWJ/0001-72"));
+    EXPECT_EQ(t.b(NotaTrabalho::EmitenteCadastrar).recordCount(), 0);
+    daNota(t);
+    releOrdens(t);
+    EXPECT_EQ(escolheOrdemCompra(*t.nucleo, s("000012")), ResultadoBuscaOrdem::Recusada);
+    EXPECT_EQ(t.linhasCom(s("Erro   : CNPJ Emitente diferente no arquivo XML")), 1) << t.textoLog();
+    EXPECT_EQ(escolheOrdemCompra(*t.nucleo, s("000011")), ResultadoBuscaOrdem::Carregada) << t.textoLog();
+    EXPECT_EQ(t.ecs("Numero_da_OC").trimmed(), s("000011"));
 }

@@ -200,3 +200,37 @@ TEST(OrdemDaNota, ImportarLigaANotaAOrdemEAtualizaAsQuantidades)
     EXPECT_EQ(valor(QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '000001'")).toString().trimmed(),
               QStringLiteral("ABERTO"));
 }
+
+// The note of an emitter whose CNPJ has letters: loaded with its CNPJ in the
+// mask, found among the suppliers by it, and its order tied only when the
+// order's supplier has that CNPJ; a supplier registered with the digits alone
+// (as the loader once reduced such a CNPJ) is another company.
+TEST(OrdemDaNota, EmitenteComCnpjAlfanumerico)
+{
+    struct Caso {
+        const char* nome;
+        const char* fornecedor;   // of the order: 7002 has the note's CNPJ, 7003 only its digits
+        const char* ocEsperada;
+    };
+    for (const Caso& c : {Caso{"ordem do emitente", "7002", "230772"}, Caso{"ordem de quem tem só os dígitos", "7003", ""}}) {
+        SCOPED_TRACE(c.nome);
+        Carga t;
+        t.r.insere(QStringLiteral("CAD_DESTINAT"), {{"Codigo", "7002"}, {"Tipo", "F"}, {"Nome Fantasia EmitDest", "ALFA"},
+                                                    {"Razao Social", "ALFA NUMERICA LTDA"}, {"CGC", "XT.9CD.VWJ/0001-72"}});
+        t.r.insere(QStringLiteral("CAD_DESTINAT"), {{"Codigo", "7003"}, {"Tipo", "F"}, {"Nome Fantasia EmitDest", "DIGITOS"},
+                                                    {"Razao Social", "SO DIGITOS LTDA"}, {"CGC", "000.090.001-72"}});
+        t.ordem("230772", "ABERTO", c.fornecedor, "0001");
+        ReferenciasCarga refs{t.r.dm()};
+        NotaTrabalho nota{t.r.dm()};
+        CarregadorNFe carregador{nota, refs, t.log};
+        const QByteArray xml = teste::comOutroEmitente(notaCom("230772", "1"), "06117473000150", "XT9CDVWJ000172");
+        ASSERT_TRUE(carregador.carrega(t.r.grava(QStringLiteral("nota.xml"), xml), ModoImportacao::NFe(), QStringLiteral("0001")))
+            << t.log.LtLog().join(QLatin1Char('\n')).toStdString();
+        DataSet& ec = nota.buffer(NotaTrabalho::NotaEC);
+        EXPECT_EQ(ec.asString(QStringLiteral("CGC")), QStringLiteral("XT.9CD.VWJ/0001-72"));
+        EXPECT_EQ(ec.asString(QStringLiteral("Codigo")).trimmed(), QStringLiteral("7002"));
+        EXPECT_TRUE(ec.asString(QStringLiteral("Chave_Acesso_NFe")).contains(QStringLiteral("XT9CDVWJ000172")));
+        EXPECT_EQ(nota.buffer(NotaTrabalho::EmitenteCadastrar).recordCount(), 0);
+        EXPECT_EQ(ec.asString(QStringLiteral("Numero_da_OC")).trimmed(), QString::fromLatin1(c.ocEsperada));
+    }
+}

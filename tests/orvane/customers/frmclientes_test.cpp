@@ -165,3 +165,67 @@ TEST_F(JanelaClientes, PessoaFisicaCpfRecusadoAoSairEAutorizadoNaoExcluidoNoNao)
     EXPECT_FALSE(j.MostrandoFicha());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_DESTINAT WHERE CODIGO = 'Z999'")), 0);
 }
+
+// A company whose CNPJ has letters: a wrong check digit is refused when the
+// box is left; the right number typed bare in lower case gets its capitals and
+// mask, is saved, is a duplicate typed any way, and the customer search finds
+// it by the number typed without mask.
+TEST_F(JanelaClientes, CnpjComLetrasConferidoGravadoEAchadoPelaPesquisa)
+{
+    cliente(QStringLiteral("0002"), {{QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ATACADO NUMERICO LTDA")},
+                                     {QStringLiteral("CGC"), QStringLiteral("11.222.333/0001-81")},
+                                     {QStringLiteral("CODIGO_DO_REPRESENTANTE"), QStringLiteral("0001")}});
+    TfrmClientes j(*dm);
+    mostraAtiva(&j);
+    j.actNovo->trigger();
+    ASSERT_TRUE(j.Editando());
+    ASSERT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("TIPO_PESSOA")), QStringLiteral("JURIDICA"));
+
+    digita(j, "CGC", QStringLiteral("xt9cdvwj000173"));
+    TMensagens::limpaRoteiro();
+    j.editor(QStringLiteral("RAZAO_SOCIAL"))->setFocus();
+    EXPECT_EQ(textos(MsErro), QStringList{QStringLiteral("CNPJ Inválido !")});
+    EXPECT_TRUE(esperaAte([&] { return j.editor(QStringLiteral("CGC"))->hasFocus(); }));
+    EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("CGC")), QString());
+
+    digita(j, "CGC", QStringLiteral("xt9cdvwj000172"));
+    TMensagens::limpaRoteiro();
+    j.editor(QStringLiteral("RAZAO_SOCIAL"))->setFocus();
+    EXPECT_TRUE(textos(MsErro).isEmpty());
+    EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("CGC")), QStringLiteral("XT.9CD.VWJ/0001-72"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(j.editor(QStringLiteral("CGC")))->text(), QStringLiteral("XT.9CD.VWJ/0001-72"));
+
+    const struct { const char* campo; const char* texto; } campos[] = {
+        {"NOME_FANTASIA_EMITDEST", "LOJA ALFA"}, {"TELEFONE", "1932324545"}, {"CIDADE", "CAMPINAS"},
+        {"IE", "110042490114"}, {"RAZAO_SOCIAL", "LOJA ALFA COMERCIO LTDA"}, {"CONTATO", "MARIA"},
+        {"ENDERECO", "RUA DOS BANDEIRANTES, 10"}, {"BAIRRO", "CENTRO"}, {"CEP", "13015-904"},
+        {"ENDERECO_ELETRONICO", "compras@lojaalfa.net"},
+    };
+    for (const auto& c : campos)
+        digita(j, c.campo, QString::fromUtf8(c.texto));
+    j.paginas()->setCurrentIndex(3);
+    for (const auto& c : {std::pair{"REFERENCIA_COMERCIAL1", "CASA DAS LINHAS LTDA"},
+                          std::pair{"REFERENCIA_COMERCIAL2", "TECIDOS PAULISTA SA"},
+                          std::pair{"REFERENCIA_COMERCIAL3", "AVIAMENTOS DO VALE ME"}})
+        digita(j, c.first, QString::fromUtf8(c.second));
+    EXPECT_EQ(grava(j), QString());
+    ASSERT_FALSE(j.Editando());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CGC FROM CAD_DESTINAT WHERE CODIGO = 'Z999'")), QStringLiteral("XT.9CD.VWJ/0001-72"));
+
+    // The duplicate look-up compares the numbers without mask, in any case;
+    // a numeric CNPJ stored masked is found typed bare.
+    for (const char* numero : {"XT.9CD.VWJ/0001-72", "xt9cdvwj000172", "XT9CDVWJ000172"})
+        EXPECT_EQ(j.cadastro().ClienteComMesmoCgc(QString::fromLatin1(numero)), QStringLiteral("Z999")) << numero;
+    EXPECT_EQ(j.cadastro().ClienteComMesmoCgc(QStringLiteral("11222333000181")), QStringLiteral("0002"));
+    EXPECT_EQ(j.cadastro().ClienteComMesmoCgc(QStringLiteral("MT.9CD.VWJ/0001-72")), QString());   // same digits, other letters
+
+    TfrmPesquisaCliente pesquisa(dm->Conexao());
+    pesquisa.show();
+    ASSERT_TRUE(esperaAte([&] { return pesquisa.consulta().active() && pesquisa.consulta().recordCount() == 3; }));
+    for (const char* procura : {"xt9cdvwj000172", "XT.9CD", "9cdvwj0001", "11222333000181"}) {
+        pesquisa.filtro()->clear();
+        QTest::keyClicks(pesquisa.filtro(), QString::fromLatin1(procura));
+        ASSERT_TRUE(esperaAte([&] { return pesquisa.consulta().recordCount() == 1; })) << procura;
+        EXPECT_EQ(pesquisa.PrimeiraColuna(), QString::fromLatin1(*procura == '1' ? "0002" : "Z999")) << procura;
+    }
+}

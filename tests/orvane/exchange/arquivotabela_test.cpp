@@ -162,13 +162,19 @@ TEST(Codificacao, Windows1252SalvoMarcaDeOrdem)
 TEST(ConferenciaDaEmpresa, DigitosDoCnpjDentroDoArquivo)
 {
     const QString arquivo = QStringLiteral("0001;MODAS;MODAS LTDA;RUA A;;;;SP;12.345.678/0001-95;\n"
-                                           "0002;OUTRA;OUTRA SA;;;;;;98.765.432/0001-10;\n");
+                                           "0002;OUTRA;OUTRA SA;;;;;;98.765.432/0001-10;\n"
+                                           "0003;NOVA;NOVA LTDA;;;;;;XT.9CD.VWJ/0001-72;\n");
     struct Caso { QString cnpj; bool pertence; };
     const std::vector<Caso> casos = {
         {"12.345.678/0001-95", true},
         {"12345678000195", true},
         {"98.765.432/0001-10", true},
         {"11.111.111/0001-11", false},
+        // a CNPJ with letters is looked for with its letters
+        {"XT.9CD.VWJ/0001-72", true},
+        {"xt9cdvwj000172", true},
+        {"12.ABC.345/01DE-35", false},
+        {"XT.9CD.VWK/0001-72", false},
         {"", true},
         {"  ", true},
     };

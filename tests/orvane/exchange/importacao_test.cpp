@@ -139,6 +139,9 @@ TEST_F(ImportacaoBanco, ListagemConfereEmpresaEIgnoraArquivosDesconhecidos)
         {"CNPJ presente com máscara", "0001;MODAS;12.345.678/0001-95\n", "12345678000195", SituacaoListagem::Ok, 3},
         {"CNPJ de outra empresa", "0001;MODAS;12.345.678/0001-95\n", "98.765.432/0001-10",
          SituacaoListagem::OutraEmpresa, 0},
+        {"CNPJ com letras presente", "0001;MODAS;XT.9CD.VWJ/0001-72\n", "xt9cdvwj000172", SituacaoListagem::Ok, 3},
+        {"CNPJ com letras de outra empresa com os mesmos dígitos", "0001;MODAS;XT.9CD.VWJ/0001-72\n",
+         "MT.9CD.VWJ/0001-72", SituacaoListagem::OutraEmpresa, 0},
         {"CAD_EMPRESAS ausente", "", "12.345.678/0001-95", SituacaoListagem::ErroLeitura, 0},
     };
     for (const auto& c : casos) {
@@ -242,6 +245,24 @@ TEST_F(ImportacaoBanco, ReconciliacaoLevaPedidosChequesETitulosAoCodigoDaMatriz)
     // The complement of a customer still local survives its table's import.
     EXPECT_EQ(linhas("SELECT CODIGO, OBSERVACOES FROM CAD_DESTOBS ORDER BY CODIGO"),
               (QStringList{"0100|OBS DA MATRIZ", "Z998|OBS SO LOCAL"}));
+}
+
+// A customer created here with a CNPJ that has letters goes to the head
+// office's code of that CNPJ, never to another company whose CNPJ has the
+// same digits.
+TEST_F(ImportacaoBanco, ReconciliacaoPeloCnpjComLetras)
+{
+    banco.executa("INSERT INTO CAD_DESTINAT VALUES (1, 'Z999', 'C', 'LOJA ALFA', 'XT.9CD.VWJ/0001-72', 'N')");
+    banco.executa("INSERT INTO CAD_DESTINAT VALUES (2, 'Z998', 'C', 'LOJA ZEROS', '00.000.0AB/0001-00', 'N')");
+    banco.executa("INSERT INTO VEN_PEDIDOC VALUES (1, '000001', 'Z999', 'ABERTO')");
+    banco.executa("INSERT INTO VEN_PEDIDOC VALUES (2, '000002', 'Z998', 'ABERTO')");
+    arquivo("CAD_DESTINAT", "0100;C;OUTRA EMPRESA;MT9CDVWJ000172;N\n"
+                            "0101;C;LOJA ALFA LTDA;XT9CDVWJ000172;N\n"
+                            "0102;C;ZEROS NA FRENTE;00.000.0AB/0001-00;N\n");
+    EXPECT_EQ(importaTudo().falhas, 0);
+    EXPECT_EQ(linhas("SELECT NUMERO_DO_PEDIDO, CODIGO FROM VEN_PEDIDOC ORDER BY 1"),
+              (QStringList{"000001|0101", "000002|Z998"}));
+    EXPECT_EQ(linhas("SELECT CODIGO FROM CAD_DESTINAT ORDER BY CODIGO"), (QStringList{"0100", "0101", "0102", "Z998"}));
 }
 
 TEST_F(ImportacaoBanco, ArquivoComErroDeixaSuaTabelaIntactaEASeguinteImporta)

@@ -371,6 +371,10 @@ TEST(Cheques, CodigoDoBancoETipoDoEmitente)
     EXPECT_EQ(TipoEmitente(QStringLiteral("11.222.333/0001-81"), QStringLiteral("11222333000181")), QStringLiteral("PROPRIO"));
     EXPECT_EQ(TipoEmitente(QStringLiteral("111.444.777-35"), QStringLiteral("11.222.333/0001-81")), QStringLiteral("TERCEIRO"));
     EXPECT_EQ(TipoEmitente(QString(), QString()), QStringLiteral("TERCEIRO"));
+    // A CNPJ with letters by its 14 characters, in any case: the same digits
+    // with other letters are another company.
+    EXPECT_EQ(TipoEmitente(QStringLiteral("xt9cdvwj000172"), QStringLiteral("XT.9CD.VWJ/0001-72")), QStringLiteral("PROPRIO"));
+    EXPECT_EQ(TipoEmitente(QStringLiteral("MT.9CD.VWJ/0001-72"), QStringLiteral("XT.9CD.VWJ/0001-72")), QStringLiteral("TERCEIRO"));
 }
 
 } // namespace

@@ -297,6 +297,28 @@ TEST_F(ArquivoEnvio, CadaTipoDeRegistroTemALarguraEAsColunasDoLayoutDeclarado)
     EXPECT_EQ(campo("VALOR_DA_COMISSAO"), QStringLiteral("00000001.25"));
 }
 
+// A customer whose CNPJ has letters travels with its 18 characters at the
+// declared place of the customer line and of the order's, each line of its
+// declared width.
+TEST_F(ArquivoEnvio, CnpjComLetrasVaiComoEstaNoCadastro)
+{
+    sql(QStringLiteral("UPDATE CAD_DESTINAT SET CGC = 'XT.9CD.VWJ/0001-72' WHERE CODIGO = '0101'"));
+    sql(QStringLiteral("UPDATE VEN_PEDIDOC SET CGC = 'XT.9CD.VWJ/0001-72' WHERE NUMERO_DO_PEDIDO = '000103'"));
+    GeradorArquivoEnvio g(dm->Conexao());
+    const QStringList linhas = g.linhas({QStringLiteral("000103")});
+    int vistas = 0;
+    for (const QString& l : linhas) {
+        const LayoutDeclarado& d = kLayoutsDeclarados[l.at(0).digitValue()];
+        EXPECT_EQ(l.size(), larguraDeclarada(d)) << d.tabela;
+        if (d.tipo == QLatin1Char('0') || d.tipo == QLatin1Char('2')) {
+            const ColunaDeclarada c = declarada(d.tipo, QStringLiteral("CGC"));
+            EXPECT_EQ(l.mid(c.inicio, c.largura), QStringLiteral("XT.9CD.VWJ/0001-72")) << d.tabela;
+            ++vistas;
+        }
+    }
+    EXPECT_EQ(vistas, 2);
+}
+
 TEST_F(ArquivoEnvio, ArquivoEmCp1252ComCrLfAteNaUltimaLinha)
 {
     GeradorArquivoEnvio g(dm->Conexao());
