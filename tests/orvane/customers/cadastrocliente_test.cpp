@@ -446,6 +446,7 @@ TEST_F(CadastroCliente, GravarRecusaOCgcDeOutroClienteQuandoOParametroPede)
         }
     }
     // The customer holding the number saves its own changes.
+    sql(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE CODIGO <> '0001'"));
     sql(QStringLiteral("DELETE FROM CAD_P_DEST"));
     sql(QStringLiteral("INSERT INTO CAD_P_DEST (ID, UTILIZA_CGC_CLIENTE) VALUES (1, 'S')"));
     c().refresh();

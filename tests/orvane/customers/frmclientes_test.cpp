@@ -7,6 +7,7 @@
 #include "frmpesquisas.h"
 #include "janelasteste.h"
 #include "sistema.h"
+#include "vinculador.h"
 
 #include <QAction>
 #include <QApplication>

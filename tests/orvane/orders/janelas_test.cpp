@@ -130,13 +130,13 @@ TEST_F(JanelaPedido, LocalizadaPorF6AlteradaEVoltar)
     ASSERT_EQ(w.StatusVenda(), tPedidoLocalizado);
     EXPECT_EQ(w.Pedido().Numero(), QStringLiteral("000001"));
     EXPECT_EQ(w.gradeItens()->model()->rowCount(), 1);
-    EXPECT_FALSE(w.edEntrega()->isEnabled());
+    EXPECT_TRUE(w.edEntrega()->isReadOnly());
     EXPECT_TRUE(w.Comando(ComandoPedido::ExcluirVenda)->isEnabled());
     EXPECT_FALSE(w.Comando(ComandoPedido::CancelarItem)->isEnabled());
 
     tecla(w, Qt::Key_F8);
     ASSERT_EQ(w.StatusVenda(), tAlterar);
-    EXPECT_TRUE(w.edEntrega()->isEnabled());
+    EXPECT_FALSE(w.edEntrega()->isReadOnly());
     EXPECT_TRUE(w.cbSituacao()->isEnabled());
     const QDate entrega = QDate::currentDate().addDays(10);
     w.edEntrega()->escolheData(entrega);
@@ -168,7 +168,7 @@ TEST_F(JanelaPedido, EntregaDigitadaChegaInteiraAoPedido)
     ASSERT_EQ(w.StatusVenda(), tNovaVenda);
     DataSet& c = *dm->VEN_PEDIDOC;
     ASSERT_TRUE(c.isNull(QStringLiteral("DATA_DE_ENTREGA")));
-    ASSERT_TRUE(w.edEntrega()->isEnabled());
+    ASSERT_FALSE(w.edEntrega()->isReadOnly());
     struct Caso {
         const char* digitado;
         QDate gravada;
