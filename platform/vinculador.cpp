@@ -1,9 +1,11 @@
 #include "vinculador.h"
 
+#include "campodata.h"
 #include "dataset.h"
 #include "relatorerro.h"
 
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -82,7 +84,14 @@ void Vinculador::vincula(QWidget* editor, const QString& campo)
         v->pendente = true;
         if (gravaJa) grava(*v);
     };
-    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+    if (auto* e = qobject_cast<CampoData*>(editor)) {
+        // A date reaches the record whole: when the typing ends or a day is picked.
+        v->conexoes << connect(e, &QLineEdit::textEdited, this, [mudou] { mudou(false); });
+        v->conexoes << connect(e, &QLineEdit::editingFinished, this, [this, v] {
+            if (v->pendente) grava(*v);
+        });
+        v->conexoes << connect(e, &CampoData::escolhida, this, [mudou] { mudou(true); });
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         v->conexoes << connect(e, &QLineEdit::textEdited, this, [mudou] { mudou(false); });
         v->conexoes << connect(e, &QLineEdit::editingFinished, this, [this, v] {
             if (v->pendente) grava(*v);
@@ -98,7 +107,15 @@ void Vinculador::vincula(QWidget* editor, const QString& campo)
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
         v->conexoes << connect(e, &QCheckBox::toggled, this, [mudou] { mudou(true); });
     } else if (auto* e = qobject_cast<QDateEdit*>(editor)) {
-        v->conexoes << connect(e, &QDateEdit::dateChanged, this, [mudou] { mudou(true); });
+        // Typed digit by digit, the date passes through other dates: it is written when the
+        // editing finishes; a day picked on the calendar is written at once.
+        v->conexoes << connect(e, &QDateEdit::dateChanged, this, [mudou, e] {
+            const bool digitando = e->hasFocus() && !(e->calendarPopup() && e->calendarWidget()->isVisible());
+            mudou(!digitando);
+        });
+        v->conexoes << connect(e, &QDateEdit::editingFinished, this, [this, v] {
+            if (v->pendente) grava(*v);
+        });
     } else if (auto* e = qobject_cast<QSpinBox*>(editor)) {
         v->conexoes << connect(e, &QSpinBox::valueChanged, this, [mudou] { mudou(true); });
     } else if (auto* e = qobject_cast<QDoubleSpinBox*>(editor)) {
@@ -178,7 +195,9 @@ void Vinculador::mostra(Vinculo& v)
     const bool temRegistro = m_ds->active() && (m_ds->isEditing() || m_ds->recordCount() > 0);
     const QVariant valor = temRegistro ? m_ds->value(i) : QVariant();
     QWidget* w = v.editor;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (auto* e = qobject_cast<CampoData*>(w)) {
+        e->setDate(valor.toDate());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         const Campo& c = m_ds->field(i);
         const bool numero = c.tipo == TipoCampo::Flutuante || c.tipo == TipoCampo::Moeda;
         e->setText(!temRegistro ? QString() : numero ? m_ds->displayText(i) : m_ds->fieldAt(i).asString());
@@ -214,7 +233,18 @@ void Vinculador::grava(Vinculo& v)
     QWidget* w = v.editor;
     QVariant valor;
     const int i = m_ds->fieldIndex(v.campo);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) valor = e->text();
+    if (auto* e = qobject_cast<CampoData*>(w)) {
+        QString motivo;
+        if (!e->confirma(&motivo)) {
+            // A partial or impossible date is refused as a whole, saying why.
+            m_erro = motivo;
+            v.pendente = false;
+            mostra(v);
+            relataErro(m_erro);
+            return;
+        }
+        valor = e->date().isValid() ? QVariant(e->date()) : QVariant();
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) valor = e->text();
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) valor = e->toPlainText();
     else if (auto* e = qobject_cast<QComboBox*>(w)) {
         const int pos = e->currentIndex();

@@ -13,7 +13,10 @@ class QWidget;
 // refreshed on scroll and state change, and writes back when the user finishes editing
 // (QLineEdit: editingFinished; others: on change). Supported: QLineEdit, QPlainTextEdit,
 // QComboBox (item data when set, else the text), QCheckBox (Booleano field, or a text
-// field taking "S"/"N" or the values given), QDateEdit, QSpinBox, QDoubleSpinBox.
+// field taking "S"/"N" or the values given), CampoData and QDateEdit, QSpinBox,
+// QDoubleSpinBox. A date is written whole, when its typing ends or a day is picked on the
+// calendar, never keystroke by keystroke; a partial or impossible date is refused with
+// its reason (relataErro) and the box shows the record's date again.
 //
 // While the data set browses, the editors are read-only unless the data set has
 // autoEdit, in which case the first change puts it in edit mode.

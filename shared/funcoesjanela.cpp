@@ -8,14 +8,23 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 
 // ---------------------------------------------------------------------------
@@ -115,12 +124,92 @@ bool aceitaFoco(QWidget* w, QWidget* janela)
         && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
 }
 
+// The controls of a window in the order they are read on screen, found through the
+// layouts: a grid row by row and left to right, a form row by row, a box in its
+// direction; a group, a page or a scrolled area is read whole where it stands.
+void coletaLayout(QLayout* l, QList<QWidget*>& saida);
+
+void coletaWidget(QWidget* w, QList<QWidget*>& saida)
+{
+    if (!w) return;
+    if (auto* t = qobject_cast<QTabWidget*>(w)) {
+        for (int i = 0; i < t->count(); ++i) coletaWidget(t->widget(i), saida);
+        return;
+    }
+    if (auto* s = qobject_cast<QStackedWidget*>(w)) {
+        for (int i = 0; i < s->count(); ++i) coletaWidget(s->widget(i), saida);
+        return;
+    }
+    if (auto* s = qobject_cast<QScrollArea*>(w)) {
+        coletaWidget(s->widget(), saida);
+        return;
+    }
+    if (auto* s = qobject_cast<QSplitter*>(w)) {
+        for (int i = 0; i < s->count(); ++i) coletaWidget(s->widget(i), saida);
+        return;
+    }
+    const bool grupo = qobject_cast<QGroupBox*>(w) != nullptr;
+    if ((w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) {
+        saida << w;
+        if (!grupo) return;   // a check-able group is read before its contents
+    }
+    if (w->layout()) {
+        coletaLayout(w->layout(), saida);
+        return;
+    }
+    for (QObject* o : w->children())
+        if (auto* f = qobject_cast<QWidget*>(o); f && !f->isWindow()) coletaWidget(f, saida);
+}
+
+void coletaItem(QLayoutItem* item, QList<QWidget*>& saida)
+{
+    if (!item) return;
+    if (QWidget* w = item->widget()) coletaWidget(w, saida);
+    else if (QLayout* l = item->layout()) coletaLayout(l, saida);
+}
+
+void coletaLayout(QLayout* l, QList<QWidget*>& saida)
+{
+    struct Posicao {
+        int linha, coluna, indice;
+    };
+    QList<Posicao> ordem;
+    if (auto* g = qobject_cast<QGridLayout*>(l)) {
+        for (int i = 0; i < g->count(); ++i) {
+            int r = 0, c = 0, rs = 0, cs = 0;
+            g->getItemPosition(i, &r, &c, &rs, &cs);
+            ordem << Posicao{r, c, i};
+        }
+    } else if (auto* f = qobject_cast<QFormLayout*>(l)) {
+        for (int i = 0; i < f->count(); ++i) {
+            int r = 0;
+            QFormLayout::ItemRole papel = QFormLayout::LabelRole;
+            f->getItemPosition(i, &r, &papel);
+            ordem << Posicao{r, int(papel), i};
+        }
+    } else {
+        const auto* b = qobject_cast<QBoxLayout*>(l);
+        const bool inverso = b && (b->direction() == QBoxLayout::RightToLeft || b->direction() == QBoxLayout::BottomToTop);
+        for (int i = 0; i < l->count(); ++i) ordem << Posicao{0, inverso ? -i : i, i};
+    }
+    std::stable_sort(ordem.begin(), ordem.end(), [](const Posicao& a, const Posicao& b) {
+        return a.linha != b.linha ? a.linha < b.linha : a.coluna < b.coluna;
+    });
+    for (const Posicao& p : ordem) coletaItem(l->itemAt(p.indice), saida);
+}
+
 class FiltroEnterEsc : public QObject {
 public:
     FiltroEnterEsc(QWidget* janela, std::function<bool(QWidget*, QKeyEvent*)> antes)
         : QObject(janela), m_janela(janela), m_antes(std::move(antes)) {}
     bool eventFilter(QObject* alvo, QEvent* e) override
     {
+        // Shown the first time, every control is in place: Enter and Tab follow the screen.
+        if (e->type() == QEvent::Show && alvo == m_janela && !m_ordenada) {
+            m_ordenada = true;
+            OrdenaFocoPelaTela(m_janela);
+            return false;
+        }
         if (e->type() != QEvent::KeyPress || !m_janela) return false;
         auto* w = qobject_cast<QWidget*>(alvo);
         if (!w || (w != m_janela && !m_janela->isAncestorOf(w)) || w != QApplication::focusWidget()) return false;
@@ -132,6 +221,7 @@ public:
 private:
     QPointer<QWidget> m_janela;
     std::function<bool(QWidget*, QKeyEvent*)> m_antes;
+    bool m_ordenada = false;
 };
 
 } // namespace
@@ -147,6 +237,23 @@ void MostraSomenteLeitura(QWidget* caixa, bool somenteLeitura)
 void HabilitaEdicao(QWidget* janela, bool editando)
 {
     if (janela) aplicaEdicao(janela, editando, navegador(janela));
+}
+
+QList<QWidget*> OrdemDaTela(QWidget* janela)
+{
+    QList<QWidget*> ordem;
+    if (!janela) return ordem;
+    if (janela->layout()) coletaLayout(janela->layout(), ordem);
+    else
+        for (QObject* o : janela->children())
+            if (auto* f = qobject_cast<QWidget*>(o); f && !f->isWindow()) coletaWidget(f, ordem);
+    return ordem;
+}
+
+void OrdenaFocoPelaTela(QWidget* janela)
+{
+    const QList<QWidget*> ordem = OrdemDaTela(janela);
+    for (qsizetype i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 }
 
 bool NavegaEnterEsc(QWidget* janela, QKeyEvent* tecla)

@@ -3,6 +3,7 @@
 // Helpers of the windows: folder dialog, editing state of a window's controls and
 // the Enter/Esc movement between them.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,13 @@ void HabilitaEdicao(QWidget* janela, bool editando);
 // A read-only text box looks just like a writable one; read-only, it takes the
 // window's background so the user sees it cannot be typed in.
 void MostraSomenteLeitura(QWidget* caixa, bool somenteLeitura);
+
+// The controls of a window that take the focus by Tab, in the order they are read on
+// screen (from its layouts: rows top to bottom, each left to right; a group read whole).
+QList<QWidget*> OrdemDaTela(QWidget* janela);
+// Sets the window's Tab (and Enter) order to OrdemDaTela. InstalaNavegaEnterEsc does it
+// when the window is first shown.
+void OrdenaFocoPelaTela(QWidget* janela);
 
 // Enter moves the focus to the next control of the window, Esc to the previous
 // one; the key is consumed. The window may be a child window inside the frame's

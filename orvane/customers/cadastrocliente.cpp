@@ -393,8 +393,22 @@ void TCadastroCliente::defineCodigo(const QString& codigo)
 bool TCadastroCliente::Grava(const std::function<void(const QString&)>& avisa)
 {
     m_erro.clear();
+    m_duplicado.clear();
     if (!m_cliente->isEditing())
         return false;
+    // A CNPJ/CPF registered already is never saved a second time.
+    try {
+        const QString cgc = m_cliente->asString(QStringLiteral("CGC")).trimmed();
+        if (!cgc.isEmpty() && UtilizaCgcCliente())
+            m_duplicado = ClienteComMesmoCgc(cgc);
+    } catch (const std::exception& e) {
+        m_erro = QString::fromUtf8(e.what());
+        return false;
+    }
+    if (!m_duplicado.isEmpty()) {
+        m_erro = QStringLiteral("CPF/CNPJ já cadastrado para o cliente ") + m_duplicado + QStringLiteral(" !");
+        return false;
+    }
     m_cliente->setValue(QStringLiteral("DATA_DA_MANUTENCAO"), QDate::currentDate());
     m_cliente->setValue(QStringLiteral("HORA_DA_MANUTENCAO"), QTime::currentTime().toString(QStringLiteral("hh:mm")));
     for (const Campo& c : m_cliente->fields()) {

@@ -94,8 +94,13 @@ public:
     // "Aguarde, Buscando Código"), the details following it. Up to six attempts; false
     // when all failed: nothing written, the customer still being typed with its values and
     // its detail rows carrying its code (UltimoErro() says why).
+    // With UTILIZA_CGC_CLIENTE "S", a CNPJ/CPF another customer holds is refused here,
+    // whatever the window checked before: nothing is written and ClienteDuplicado() names
+    // that customer.
     bool Grava(const std::function<void(const QString&)>& avisa = {});
     const QString& UltimoErro() const { return m_erro; }
+    // The customer holding the CNPJ/CPF the last Grava refused; empty otherwise.
+    const QString& ClienteDuplicado() const { return m_duplicado; }
 
     // "Excluir" only for a customer created here (TELEX "N") and not being edited.
     bool PodeExcluir() const;
@@ -141,6 +146,7 @@ private:
     DataSet* m_aut = nullptr;
     QString m_representante;
     QString m_erro;
+    QString m_duplicado;
     bool m_gravando = false;
     bool m_cidadesLigadas = false;
     Operacao m_operacao;

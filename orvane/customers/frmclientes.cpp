@@ -1,6 +1,7 @@
 #include "frmclientes.h"
 
 #include "cadastrocliente.h"
+#include "campodata.h"
 #include "camposjanela.h"
 #include "dataset.h"
 #include "datasetmodel.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -198,13 +198,9 @@ QComboBox* TfrmClientes::lista(const QString& campo, const QStringList& valores)
     return cb;
 }
 
-QDateEdit* TfrmClientes::data(const QString& campo)
+CampoData* TfrmClientes::data(const QString& campo)
 {
-    auto* d = new QDateEdit;
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(QStringLiteral(" "));
+    auto* d = new CampoData;
     d->setMinimumWidth(125);
     d->setMaximumWidth(140);
     liga(d, campo);
@@ -342,9 +338,6 @@ QWidget* TfrmClientes::paginaComplementos1()
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setReadOnly(true);
             MostraSomenteLeitura(e, true);
-        } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-            d->setReadOnly(true);
-            d->setButtonSymbols(QAbstractSpinBox::NoButtons);
         }
         return w;
     };
@@ -670,6 +663,11 @@ bool TfrmClientes::GravarCliente()
         gravou = m_cad->Grava([this](const QString& aviso) { rotuloRegistro()->setText(aviso); });
         if (gravou)
             break;
+        if (!m_cad->ClienteDuplicado().isEmpty()) {
+            const QString outro = m_cad->ClienteDuplicado();
+            mostraFalhaBanco([this, &outro] { abreDuplicado(outro); });
+            return false;
+        }
         if (!TMensagens::MSG_Conf_Geral(QStringLiteral("O registro não foi salvo\r\nTentar salva-lo novamente ?"))) {
             TMensagens::MSG_Erro(QStringLiteral("O registro não foi salvo !"));
             break;
@@ -797,17 +795,20 @@ void TfrmClientes::confereCgc()
         if (!m_cad->UtilizaCgcCliente())
             return;
         const QString outro = m_cad->ClienteComMesmoCgc(c->asString(QStringLiteral("CGC")));
-        if (outro.isEmpty())
-            return;
-        // The number is registered already: that customer is opened instead of a second one.
-        TMensagens::MSG_Informacao(QStringLiteral("CPF/CNPJ já cadastrado para o cliente ") + outro
-                                   + QStringLiteral(" !"));
-        m_cad->Desfaz();
-        if (c->locate(kCodigo, outro))
-            AlterarCliente();
-        else
-            MostraLista();
+        if (!outro.isEmpty())
+            abreDuplicado(outro);
     });
+}
+
+void TfrmClientes::abreDuplicado(const QString& outro)
+{
+    // The number is registered already: that customer is opened instead of a second one.
+    TMensagens::MSG_Informacao(QStringLiteral("CPF/CNPJ já cadastrado para o cliente ") + outro + QStringLiteral(" !"));
+    m_cad->Desfaz();
+    if (m_cad->Cliente()->locate(kCodigo, outro))
+        AlterarCliente();
+    else
+        MostraLista();
 }
 
 void TfrmClientes::confereIe()

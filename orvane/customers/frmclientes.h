@@ -6,7 +6,7 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
+class CampoData;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,13 +58,16 @@ private:
     QWidget* paginaComplementos3();
     QLineEdit* texto(const QString& campo, int largura = 0, bool maiusculo = true);
     QComboBox* lista(const QString& campo, const QStringList& valores);
-    QDateEdit* data(const QString& campo);
+    CampoData* data(const QString& campo);
     QComboBox* consulta(const QString& campoCodigo, const QString& campoDescricao, const QString& sql);
     void liga(QWidget* editor, const QString& campo);
     void carregaConsultas();
     void escolheCidade(int qual);
     void saiuDe(QWidget* antes, QWidget* agora);
     void confereCgc();
+    // The CNPJ/CPF belongs to customer outro: the row being typed is abandoned and that
+    // customer opened for editing instead.
+    void abreDuplicado(const QString& outro);
     void confereIe();
     void mostraFalha(const FalhaCliente& f);
     void focaTipoPessoa();

@@ -1,6 +1,7 @@
 #include "frmcomplemento.h"
 
 #include "aplicacaojanela.h"
+#include "campodata.h"
 #include "cheques.h"
 #include "dataset.h"
 #include "dm_cupom.h"
@@ -16,7 +17,6 @@
 #include "vinculador.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
@@ -90,10 +93,8 @@ TFComplemento::TFComplemento(TDM_Cupom& dm, QWidget* parent)
                            m_dm.VEN_PEDIDOC->asDate(QStringLiteral("DATA_DE_EMISSAO")).addDays(d.asInteger(QStringLiteral("NUMERO_DE_DIAS"))));
         });
     });
-    m_data = new QDateEdit(this);
+    m_data = new CampoData(this);
     m_data->setObjectName(QStringLiteral("edDATA"));
-    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_data->setCalendarPopup(true);
     m_vinculador->vincula(m_data, QStringLiteral("DATA"));
     m_valor = linha("VALOR", 110);
     m_valor->setAlignment(Qt::AlignRight);
@@ -145,14 +146,20 @@ TFComplemento::TFComplemento(TDM_Cupom& dm, QWidget* parent)
     m_cidade = new QComboBox(this);
     m_cidade->setObjectName(QStringLiteral("cbCidade"));
     m_cidade->setEditable(true);
-    CarregaEscolha(m_cidade, dm.Conexao(), QStringLiteral("SELECT CIDADE, CIDADE FROM CAD_CIDADES ORDER BY 1"), true);
+    carregaCidades();
     m_vinculador->vincula(m_cidade, QStringLiteral("CIDADE"));
+    // A city of the same name may exist in several states: the entry picked brings its own.
     connect(m_cidade, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         executaProtegido([&] {
-            QSqlQuery q = executaSql(m_dm.Conexao(), QStringLiteral("SELECT FIRST 1 UF FROM CAD_CIDADES WHERE CIDADE = ?"),
-                                     {m_cidade->itemText(i)});
-            if (q.next()) preenche(QStringLiteral("UF"), q.value(0));
+            const QString uf = m_cidade->model()->index(i, 1).data().toString();
+            if (!m_cidade->itemText(i).isEmpty())
+                preenche(QStringLiteral("UF"), uf);
+            mostraCidade();
         });
+    });
+    connect(&v, &DataSet::fieldChanged, this, [this, &v](int indice) {
+        if (indice == v.fieldIndex(QStringLiteral("CIDADE")) || indice == v.fieldIndex(QStringLiteral("UF")))
+            mostraCidade();
     });
     auto* pesquisa = new QToolButton(this);
     pesquisa->setObjectName(QStringLiteral("btPesquisaCidade"));
@@ -210,8 +217,10 @@ TFComplemento::TFComplemento(TDM_Cupom& dm, QWidget* parent)
     fo->addRow(QStringLiteral("Observação"), linha("OBSERVACAO"));
 
     auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("btOk"));
     ok->setToolTip(QStringLiteral("Confirmar"));
     m_cancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("btCancelar"));
     m_cancelar->setToolTip(QStringLiteral("Cancelar"));
     for (QPushButton* b : {ok, m_cancelar}) {
         b->setAutoDefault(false);
@@ -244,6 +253,48 @@ TFComplemento::~TFComplemento() = default;
 
 QLineEdit* TFComplemento::edCampo(const QString& nome) const { return findChild<QLineEdit*>(QStringLiteral("ed") + nome); }
 
+void TFComplemento::carregaCidades()
+{
+    // Two columns, city and state; the box shows the city.
+    auto* modelo = new QStandardItemModel(0, 2, m_cidade);
+    modelo->appendRow({new QStandardItem(), new QStandardItem()});
+    QSqlQuery q = executaSql(m_dm.Conexao(), QStringLiteral("SELECT CIDADE, UF FROM CAD_CIDADES ORDER BY CIDADE, UF"));
+    while (q.next()) {
+        auto* cidade = new QStandardItem(q.value(0).toString());
+        cidade->setData(q.value(0).toString(), Qt::UserRole);
+        modelo->appendRow({cidade, new QStandardItem(q.value(1).toString())});
+    }
+    auto* vista = new QTreeView(m_cidade);
+    vista->setHeaderHidden(true);
+    vista->setRootIsDecorated(false);
+    vista->setItemsExpandable(false);
+    vista->setAllColumnsShowFocus(true);
+    m_cidade->setModel(modelo);
+    m_cidade->setView(vista);
+    m_cidade->setModelColumn(0);
+    vista->resizeColumnToContents(0);
+}
+
+void TFComplemento::mostraCidade()
+{
+    // The entry of the row's city in the row's state (the binder finds the first of the name).
+    const DataSet& v = *m_dm.VEN_PEDIDOV;
+    if (!v.active() || (!v.isEditing() && v.recordCount() == 0))
+        return;
+    const QString cidade = v.asString(QStringLiteral("CIDADE"));
+    const QString uf = v.asString(QStringLiteral("UF"));
+    const QAbstractItemModel* m = m_cidade->model();
+    for (int i = 0; i < m->rowCount(); ++i) {
+        if (m->index(i, 0).data().toString() == cidade && m->index(i, 1).data().toString() == uf) {
+            if (m_cidade->currentIndex() != i) {
+                const QSignalBlocker bloqueio(m_cidade);
+                m_cidade->setCurrentIndex(i);
+            }
+            return;
+        }
+    }
+}
+
 void TFComplemento::preenche(const QString& campo, const QVariant& valor)
 {
     DataSet& v = *m_dm.VEN_PEDIDOV;
@@ -262,6 +313,7 @@ int TFComplemento::exec()
         aplicaGrupos();
         mascaraDocumento(LimpaDocumento(v.asString(QStringLiteral("CPF"))).size() > 11 ? 18 : 14);
         m_vinculador->atualizaEditores();
+        mostraCidade();
     });
     if (!ok)
         return QDialog::Rejected;
@@ -302,6 +354,7 @@ void TFComplemento::MudaForma()
     PreparaFormaVencimento(v, e.cidade, e.uf);
     aplicaGrupos();
     m_vinculador->atualizaEditores();
+    mostraCidade();
 }
 
 void TFComplemento::mascaraDocumento(int tamanho)
@@ -340,10 +393,12 @@ bool TFComplemento::LeBanco()
         preenche(QStringLiteral("NOME_BANCO"), nome);
         m_bancos->setCurrentIndex(m_bancos->findData(codigo));
         m_vinculador->atualizaEditores();
+        mostraCidade();
         return true;
     }
     preenche(QStringLiteral("CODIGO_BANCO"), QVariant());
     m_vinculador->atualizaEditores();
+    mostraCidade();
     m_banco->setFocus();
     return false;
 }
@@ -369,6 +424,7 @@ void TFComplemento::MudaTipoEmitente()
             v.setValue(QLatin1String(campo), QVariant());
     }
     m_vinculador->atualizaEditores();
+    mostraCidade();
 }
 
 bool TFComplemento::LeDocumento()
@@ -388,6 +444,7 @@ bool TFComplemento::LeDocumento()
         v.setValue(QStringLiteral("CPF"), QVariant());
         mascaraDocumento(0);
         m_vinculador->atualizaEditores();
+        mostraCidade();
         m_documento->setFocus();
         return false;
     }
@@ -403,6 +460,7 @@ bool TFComplemento::LeDocumento()
     }
     mascaraDocumento(formatado.size() == 18 ? 18 : 14);
     m_vinculador->atualizaEditores();
+    mostraCidade();
     return true;
 }
 
@@ -423,6 +481,7 @@ bool TFComplemento::LeCmc7()
         TMensagens::MSG_Erro(QStringLiteral("Banco não encontrado!"));
         preenche(QStringLiteral("CODIGO_BANCO"), QVariant());
         m_vinculador->atualizaEditores();
+        mostraCidade();
         m_banco->setFocus();
         return false;
     }
@@ -445,6 +504,7 @@ bool TFComplemento::LeCmc7()
         v.setValue(QStringLiteral("UF"), e.uf);
     }
     m_vinculador->atualizaEditores();
+    mostraCidade();
     return true;
 }
 

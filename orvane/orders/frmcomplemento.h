@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
+class CampoData;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +25,7 @@ public:
     int exec() override;
     QLineEdit* edCampo(const QString& nome) const;
     QLineEdit* edCmc7() const { return m_cmc7; }
+    QComboBox* cbCidade() const { return m_cidade; }
     QComboBox* cbForma() const { return m_forma; }
     QComboBox* cbTipoEmitente() const { return m_tipoEmitente; }
     QGroupBox* gbCheque() const { return m_cheque; }
@@ -46,6 +47,8 @@ private:
     void aplicaGrupos();
     void mascaraDocumento(int tamanho);
     void preenche(const QString& campo, const QVariant& valor);
+    void carregaCidades();
+    void mostraCidade();
     TDM_Cupom& m_dm;
     Vinculador* m_vinculador = nullptr;
     QGroupBox* m_cheque = nullptr;
@@ -58,7 +61,7 @@ private:
     QLineEdit* m_documento = nullptr;
     QLineEdit* m_cmc7 = nullptr;
     QLineEdit* m_dias = nullptr;
-    QDateEdit* m_data = nullptr;
+    CampoData* m_data = nullptr;
     QLineEdit* m_valor = nullptr;
     QPushButton* m_cancelar = nullptr;
 };

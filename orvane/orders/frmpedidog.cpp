@@ -10,6 +10,7 @@
 #include "frmchecacliente.h"
 #include "frmconsultavenda.h"
 #include "frmusuarios.h"
+#include "campodata.h"
 #include "funcoesjanela.h"
 #include "mensagens.h"
 #include "parametrospedido.h"
@@ -24,7 +25,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -355,18 +355,14 @@ QWidget* TfrmPedidoG::montaInformacoes()
     g->addWidget(new QLabel(QStringLiteral("Transportadora"), p), 4, 2);
     g->addWidget(campo("NOME_FANTASIA_TRANSPORT", 0, false), 4, 3);
 
-    auto* emissao = new QDateEdit(p);
+    auto* emissao = new CampoData(p);
     emissao->setObjectName(QStringLiteral("edDATA_DE_EMISSAO"));
-    emissao->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     emissao->setReadOnly(true);
-    emissao->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    emissao->setFocusPolicy(Qt::NoFocus);
     MostraSomenteLeitura(emissao, true);
     m_vinculador->vincula(emissao, QStringLiteral("DATA_DE_EMISSAO"));
-    m_entrega = new QDateEdit(p);
+    m_entrega = new CampoData(p);
     m_entrega->setObjectName(QStringLiteral("edDATA_DE_ENTREGA"));
-    m_entrega->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_entrega->setCalendarPopup(true);
-    m_entrega->setMinimumDate(QDate(1900, 1, 1));
     m_vinculador->vincula(m_entrega, QStringLiteral("DATA_DE_ENTREGA"));
     m_editores << m_entrega;
     auto* datas = new QHBoxLayout;

@@ -10,7 +10,7 @@ class DataSetModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class CampoData;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -52,7 +52,7 @@ public:
     QComboBox* cbSituacao() const { return m_situacao; }
     QComboBox* cbDestinacao() const { return m_destinacao; }
     QComboBox* cbTabela() const { return m_tabela; }
-    QDateEdit* edEntrega() const { return m_entrega; }
+    CampoData* edEntrega() const { return m_entrega; }
     QTableView* gradeItens() const { return m_itens; }
     QTabWidget* paginas() const { return m_paginas; }
     QCheckBox* ckOcultaGrade() const { return m_ocultaGrade; }
@@ -113,7 +113,7 @@ private:
     QComboBox* m_destinacao = nullptr;
     QComboBox* m_tabela = nullptr;
     QComboBox* m_consumidor = nullptr;
-    QDateEdit* m_entrega = nullptr;
+    CampoData* m_entrega = nullptr;
     QTableView* m_itens = nullptr;
     QLabel* m_detalhe = nullptr;
     QLabel* m_total = nullptr;

@@ -8,6 +8,7 @@
 #include "mensagens.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 TfrmPesquisaModelo::TfrmPesquisaModelo(FbConexao& conexao, QWidget* parent)
     : QDialog(parent), m_consulta(std::make_unique<DataSet>())
@@ -127,7 +130,8 @@ void TfrmPesquisaModelo::showEvent(QShowEvent* e)
     if (!m_listado) {
         m_listado = true;
         ExibirTodos();
-        m_grade->setFocus();
+        // The user types at once: the filter narrows the list, Enter takes its highlighted row.
+        m_filtro->setFocus();
         if (m_modelo->rowCount() > 0)
             m_grade->setCurrentIndex(m_modelo->index(0, 0));
     }
@@ -184,9 +188,19 @@ bool TfrmPesquisaModelo::eventFilter(QObject* obj, QEvent* ev)
             Ok();
             return true;
         }
-        if (obj == m_filtro && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
-            m_grade->setFocus();
-            return false;
+        // The arrows in the filter move the list's highlight; text typed in the list goes
+        // to the filter.
+        static const int setas[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp};
+        if (obj == m_filtro && std::find(std::begin(setas), std::end(setas), k->key()) != std::end(setas)) {
+            QCoreApplication::sendEvent(m_grade, ev);
+            return true;
+        }
+        const bool texto = !k->text().isEmpty() && k->text().at(0).isPrint()
+                           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (obj == m_grade && texto) {
+            m_filtro->setFocus();
+            QCoreApplication::sendEvent(m_filtro, ev);
+            return true;
         }
     }
     return QDialog::eventFilter(obj, ev);

@@ -3,6 +3,7 @@
 // Driving windows in offscreen tests: modal dialogs and conditions waited on.
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,21 @@ inline bool esperaAte(const std::function<bool()>& cond)
     for (int i = 0; i < 500 && !cond(); ++i)
         QTest::qWait(10);
     return cond();
+}
+
+// Presses Enter vezes times on the focused control and records the object name of the
+// control that has the focus after each press (the way a user types a window through).
+inline QStringList percorreComEnter(int vezes)
+{
+    QStringList nomes;
+    for (int i = 0; i < vezes; ++i) {
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco) break;
+        QTest::keyClick(foco, Qt::Key_Return);
+        QWidget* agora = QApplication::focusWidget();
+        nomes << (agora ? agora->objectName() : QStringLiteral("<nenhum>"));
+    }
+    return nomes;
 }
 
 inline void mostraAtiva(QWidget* w)

@@ -1,9 +1,11 @@
 #include "aplicacao.h"
+#include "campodata.h"
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "relatorerro.h"
 #include "vinculador.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -161,6 +163,127 @@ TEST(Vinculador, ValorRecusadoApareceEORegistroFicaComoEstava)
     QTest::keyClick(interno, Qt::Key_Return);
     EXPECT_EQ(ds.asInteger(QStringLiteral("INTERNO")), 12);
     EXPECT_EQ(nome->text(), QStringLiteral("trocado"));
+}
+
+// A date is typed digit by digit: the record gets it only whole, when the typing ends, and
+// a partial or impossible date is refused with its reason, the record keeping its date.
+TEST(Vinculador, DataDigitadaChegaInteiraAoRegistroOuERecusadaComMotivo)
+{
+    DataSet ds;
+    clientes(ds);
+    QWidget janela;
+    auto* data = new CampoData(&janela);
+    auto* nome = new QLineEdit(&janela);
+    Vinculador vinc(&ds);
+    vinc.vincula(data, QStringLiteral("CADASTRO"));
+    vinc.vincula(nome, QStringLiteral("NOME"));
+    // Every value written while typing, to catch a half-typed date reaching the record.
+    QList<QVariant> escritos;
+    QObject::connect(&ds, &DataSet::fieldChanged, [&](int i) {
+        if (i == ds.fieldIndex(QStringLiteral("CADASTRO"))) escritos << ds.value(i);
+    });
+    struct Caso {
+        int linha;              // 1: stored 02/01/2024; 2: no date
+        const char* digitado;   // typed over the whole box (after select-all)
+        QDate gravada;          // the record's date after Enter
+        const char* motivo;     // start of the refusal, nullptr when accepted
+    };
+    const QDate guardada(2024, 1, 2);
+    const Caso casos[] = {
+        {1, "21/12/2026", QDate(2026, 12, 21), nullptr},
+        {1, "21122026", QDate(2026, 12, 21), nullptr},
+        {2, "05/03/2025", QDate(2025, 3, 5), nullptr},
+        {2, "5/3/2025", QDate(2025, 3, 5), nullptr},
+        {1, "21/12/", guardada, "Data incompleta"},
+        {1, "2112", guardada, "Data incompleta"},
+        {2, "21/12/26", QDate(), "Data incompleta"},
+        {1, "31/02/2026", guardada, "Data inválida"},
+        {1, "00/13/2026", guardada, "Data inválida"},
+        {1, "01/01/0026", guardada, "Data inválida"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        if (ds.isEditing()) ds.cancel();
+        ds.setRecNo(c.linha);
+        ds.edit();
+        escritos.clear();
+        Relatos relatos;
+        data->setFocus();
+        data->selectAll();
+        QTest::keyClicks(data, QString::fromLatin1(c.digitado));
+        EXPECT_TRUE(escritos.isEmpty()) << "nothing is written while the date is typed";
+        QTest::keyClick(data, Qt::Key_Return);
+        EXPECT_EQ(ds.asDate(QStringLiteral("CADASTRO")), c.gravada);
+        EXPECT_EQ(data->date(), c.gravada) << "the box shows the record's date";
+        if (c.motivo) {
+            ASSERT_EQ(relatos.textos.size(), 1);
+            EXPECT_TRUE(relatos.textos.at(0).startsWith(QString::fromUtf8(c.motivo))) << relatos.textos.at(0).toStdString();
+            EXPECT_EQ(vinc.ultimoErro(), relatos.textos.at(0));
+            EXPECT_TRUE(escritos.isEmpty());
+        } else {
+            EXPECT_TRUE(relatos.textos.isEmpty()) << relatos.textos.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(escritos.size(), 1) << "one write, of the whole date";
+        }
+    }
+
+    // Letters never enter the box; emptying it clears the date.
+    if (ds.isEditing()) ds.cancel();
+    ds.first();
+    ds.edit();
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("ab"));
+    QTest::keyClick(data, Qt::Key_Return);
+    EXPECT_EQ(ds.asDate(QStringLiteral("CADASTRO")), guardada);
+    data->selectAll();
+    QTest::keyClick(data, Qt::Key_Delete);
+    QTest::keyClick(data, Qt::Key_Return);
+    EXPECT_TRUE(ds.isNull(QStringLiteral("CADASTRO")));
+    ds.cancel();
+
+    // Post takes the date still being typed, whole.
+    ds.edit();
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("15082025"));
+    ds.post();
+    EXPECT_EQ(ds.asDate(QStringLiteral("CADASTRO")), QDate(2025, 8, 15));
+}
+
+// The calendar opens at the box's date, or today for an empty box; a day picked there is
+// written at once.
+TEST(Vinculador, CalendarioAbreNaDataDoCampoOuHoje)
+{
+    DataSet ds;
+    clientes(ds);
+    QWidget janela;
+    auto* data = new CampoData(&janela);
+    Vinculador vinc(&ds);
+    vinc.vincula(data, QStringLiteral("CADASTRO"));
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    ds.edit();
+    for (const auto& [linha, inicio] : {std::pair{1, QDate(2024, 1, 2)}, std::pair{2, QDate::currentDate()}}) {
+        SCOPED_TRACE(linha);
+        if (ds.isEditing()) ds.cancel();
+        ds.setRecNo(linha);
+        ds.edit();
+        QTest::keyClick(data, Qt::Key_F4);
+        QCalendarWidget* cal = data->calendario();
+        ASSERT_NE(cal, nullptr);
+        EXPECT_EQ(cal->selectedDate(), inicio);
+        EXPECT_EQ(cal->yearShown(), inicio.year());
+        EXPECT_EQ(cal->monthShown(), inicio.month());
+        const QDate escolhida = inicio.addDays(3);
+        cal->setSelectedDate(escolhida);
+        Q_EMIT cal->activated(escolhida);
+        EXPECT_EQ(data->calendario(), nullptr) << "the calendar closes";
+        EXPECT_EQ(ds.asDate(QStringLiteral("CADASTRO")), escolhida);
+        EXPECT_EQ(data->text(), escolhida.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    // Read-only, the box opens no calendar.
+    ds.cancel();
+    EXPECT_TRUE(data->isReadOnly());
+    data->abreCalendario();
+    EXPECT_EQ(data->calendario(), nullptr);
 }
 
 TEST(DataSetModel, CursorDaGradeEDoDataSetAndamJuntos)

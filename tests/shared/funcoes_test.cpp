@@ -3,6 +3,7 @@
 #include "frmaguarde.h"
 #include "funcoes.h"
 #include "funcoesjanela.h"
+#include "janelasteste.h"
 #include "mensagens.h"
 
 #include <QAbstractItemView>
@@ -13,6 +14,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -233,6 +240,76 @@ TEST(NavegaEnterEsc, EnterAvancaEscVoltaESaoConsumidos)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(combo->hasFocus());
     EXPECT_EQ(combo->currentText(), QStringLiteral("B"));
+}
+
+// Controls created in another order than they stand on screen: Enter follows the screen,
+// row by row, a group read whole before the one below it, the pages of a tab widget one
+// after another.
+TEST(NavegaEnterEsc, EnterSegueAOrdemDaTelaENaoADaCriacao)
+{
+    QDialog janela;
+    auto nomeado = [&](auto* w, const char* nome) {
+        w->setObjectName(QLatin1String(nome));
+        return w;
+    };
+    // Created bottom-up and right to left.
+    auto* ok = nomeado(new QPushButton(QStringLiteral("Ok"), &janela), "ok");
+    auto* tipo = nomeado(new QComboBox(&janela), "tipo");
+    auto* cpf = nomeado(new QLineEdit(&janela), "cpf");
+    auto* conta = nomeado(new QLineEdit(&janela), "conta");
+    auto* agencia = nomeado(new QLineEdit(&janela), "agencia");
+    auto* banco = nomeado(new QLineEdit(&janela), "banco");
+    auto* nome = nomeado(new QLineEdit(&janela), "nome");
+    auto* codigo = nomeado(new QLineEdit(&janela), "codigo");
+    auto* obs = nomeado(new QLineEdit(&janela), "obs");
+    auto* fone = nomeado(new QLineEdit(&janela), "fone");
+    auto* rotulo = new QLabel(QStringLiteral("Código"), &janela);
+
+    auto* cabecalho = new QGroupBox(QStringLiteral("Cliente"), &janela);
+    auto* f = new QFormLayout(cabecalho);
+    f->addRow(QStringLiteral("Nome"), nome);
+    f->insertRow(0, rotulo, codigo);   // added last, read first
+    auto* cheque = new QGroupBox(QStringLiteral("Cheque"), &janela);
+    auto* g = new QGridLayout(cheque);
+    g->addWidget(cpf, 1, 3);
+    g->addWidget(tipo, 1, 1);
+    g->addWidget(conta, 0, 3);
+    g->addWidget(agencia, 0, 2);
+    g->addWidget(banco, 0, 0);
+    auto* paginas = new QTabWidget(&janela);
+    auto* p1 = new QWidget;
+    auto* p2 = new QWidget;
+    (new QVBoxLayout(p2))->addWidget(obs);
+    (new QVBoxLayout(p1))->addWidget(fone);
+    paginas->addTab(p1, QStringLiteral("Um"));
+    paginas->addTab(p2, QStringLiteral("Dois"));
+    auto* l = new QVBoxLayout(&janela);
+    l->addWidget(cabecalho);
+    l->addWidget(cheque);
+    l->addWidget(paginas);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(ok);
+    l->addLayout(botoes);
+
+    QStringList ordem;
+    for (QWidget* w : OrdemDaTela(&janela))
+        ordem << w->objectName();
+    const QStringList esperada{"codigo", "nome", "banco", "agencia", "conta", "tipo", "cpf", "fone", "obs", "ok"};
+    EXPECT_EQ(ordem, esperada);
+
+    InstalaNavegaEnterEsc(&janela);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    codigo->setFocus();
+    // "obs" sits on the hidden page: Enter passes it by.
+    EXPECT_EQ(apoio::percorreComEnter(7), (QStringList{"nome", "banco", "agencia", "conta", "tipo", "cpf", "fone"}));
+    // Tab follows the same order, and Esc goes back along it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), cpf);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), fone);
 }
 
 TEST(ComboBoxQuor, CodigosAcompanhamOsTextos)

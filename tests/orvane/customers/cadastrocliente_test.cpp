@@ -14,36 +14,6 @@ namespace {
 
 const QString kCodigo = QStringLiteral("CODIGO");
 
-// A customer that passes every check (an SP company).
-void preencheValido(DataSet& c, DataSet& info)
-{
-    const struct { const char* campo; const char* valor; } cliente[] = {
-        {"NOME_FANTASIA_EMITDEST", "LOJA NOVA"},
-        {"TELEFONE", "(19)3232-4545"},
-        {"TIPO_PESSOA", "JURIDICA"},
-        {"IE", "110.042.490.114"},
-        {"UF", "SP"},
-        {"RAZAO_SOCIAL", "LOJA NOVA COMERCIO LTDA"},
-        {"CIDADE", "CAMPINAS"},
-        {"CGC", "11.222.333/0001-81"},
-        {"CONTATO", "MARIA"},
-        {"ENDERECO", "RUA DOS BANDEIRANTES, 10"},
-        {"BAIRRO", "CENTRO"},
-        {"CEP", "13015-904"},
-        {"REGIME_TRIBUTARIO", "SIMPLES NACIONAL"},
-        {"ENDERECO_ELETRONICO", "compras@lojanova.net"},
-    };
-    for (const auto& v : cliente)
-        c.setValue(QLatin1String(v.campo), QString::fromUtf8(v.valor));
-    const struct { const char* campo; const char* valor; } complemento[] = {
-        {"REFERENCIA_COMERCIAL1", "CASA DAS LINHAS LTDA"},
-        {"REFERENCIA_COMERCIAL2", "TECIDOS PAULISTA SA"},
-        {"REFERENCIA_COMERCIAL3", "AVIAMENTOS DO VALE ME"},
-    };
-    for (const auto& v : complemento)
-        info.setValue(QLatin1String(v.campo), QString::fromUtf8(v.valor));
-}
-
 } // namespace
 
 TEST(CodigosCliente, DescemDeZ999AteA000)
@@ -440,6 +410,52 @@ TEST_F(CadastroCliente, MesmoCgcIgnoraOClienteEmEdicaoERespeitaORepresentante)
     EXPECT_FALSE(cadastro->UtilizaCgcCliente());
     sql(QStringLiteral("INSERT INTO CAD_P_DEST (ID, UTILIZA_CGC_CLIENTE) VALUES (1, 'S')"));
     EXPECT_TRUE(cadastro->UtilizaCgcCliente());
+}
+
+// The save itself refuses a CNPJ/CPF another customer holds, whichever box the user saved
+// from: nothing is written and the other customer is named.
+TEST_F(CadastroCliente, GravarRecusaOCgcDeOutroClienteQuandoOParametroPede)
+{
+    const QString cnpj = QStringLiteral("11.222.333/0001-81");   // the number preencheValido types
+    cliente(QStringLiteral("0001"), {{QStringLiteral("CGC"), cnpj}, {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ESTRELA")}});
+    c().refresh();
+    struct Caso {
+        const char* parametro;   // CAD_P_DEST.UTILIZA_CGC_CLIENTE, nullptr: no row
+        bool grava;
+    };
+    for (const Caso& caso : {Caso{"S", false}, Caso{"N", true}, Caso{nullptr, true}}) {
+        SCOPED_TRACE(caso.parametro ? caso.parametro : "sem linha");
+        sql(QStringLiteral("DELETE FROM CAD_P_DEST"));
+        sql(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE CODIGO <> '0001'"));
+        if (caso.parametro)
+            sql(QStringLiteral("INSERT INTO CAD_P_DEST (ID, UTILIZA_CGC_CLIENTE) VALUES (1, ?)"), {QLatin1String(caso.parametro)});
+        c().refresh();
+        ASSERT_TRUE(cadastro->Novo(QStringLiteral("0001"), QString()));
+        preencheValido(c(), *cadastro->Info());
+        EXPECT_EQ(cadastro->Grava(), caso.grava) << cadastro->UltimoErro().toStdString();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_DESTINAT WHERE CGC = ?"), {cnpj}), caso.grava ? 2 : 1);
+        if (caso.grava) {
+            EXPECT_EQ(cadastro->ClienteDuplicado(), QString());
+        } else {
+            EXPECT_EQ(cadastro->ClienteDuplicado(), QStringLiteral("0001"));
+            EXPECT_EQ(cadastro->UltimoErro(), QStringLiteral("CPF/CNPJ já cadastrado para o cliente 0001 !"));
+            EXPECT_TRUE(c().isEditing()) << "the row stays as typed for the window to decide";
+            for (const char* t : {"CAD_DESTOBS", "CAD_FICHACLI", "CAD_DESTMSG", "CAD_END_COB", "CAD_DESTINFO"})
+                EXPECT_EQ(linhas(QLatin1String(t), QStringLiteral("Z999")), 0) << t;
+            cadastro->Desfaz();
+        }
+    }
+    // The customer holding the number saves its own changes.
+    sql(QStringLiteral("DELETE FROM CAD_DESTINAT WHERE CODIGO <> '0001'"));
+    sql(QStringLiteral("DELETE FROM CAD_P_DEST"));
+    sql(QStringLiteral("INSERT INTO CAD_P_DEST (ID, UTILIZA_CGC_CLIENTE) VALUES (1, 'S')"));
+    c().refresh();
+    ASSERT_TRUE(c().locate(kCodigo, QStringLiteral("0001")));
+    c().edit();
+    cadastro->EditaDetalhes();
+    c().setValue(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ESTRELA MODAS"));
+    EXPECT_TRUE(cadastro->Grava()) << cadastro->UltimoErro().toStdString();
+    EXPECT_EQ(cadastro->ClienteDuplicado(), QString());
 }
 
 TEST_F(CadastroCliente, AutorizadosSoEmEdicaoComSequencia)

@@ -72,3 +72,33 @@ QString ClientesTeste::cabecalho(const char* coluna) const
 {
     return dm->VEN_PEDIDOC->asString(QLatin1String(coluna));
 }
+
+// A customer that passes every check (an SP company).
+void preencheValido(DataSet& c, DataSet& info)
+{
+    const struct { const char* campo; const char* valor; } cliente[] = {
+        {"NOME_FANTASIA_EMITDEST", "LOJA NOVA"},
+        {"TELEFONE", "(19)3232-4545"},
+        {"TIPO_PESSOA", "JURIDICA"},
+        {"IE", "110.042.490.114"},
+        {"UF", "SP"},
+        {"RAZAO_SOCIAL", "LOJA NOVA COMERCIO LTDA"},
+        {"CIDADE", "CAMPINAS"},
+        {"CGC", "11.222.333/0001-81"},
+        {"CONTATO", "MARIA"},
+        {"ENDERECO", "RUA DOS BANDEIRANTES, 10"},
+        {"BAIRRO", "CENTRO"},
+        {"CEP", "13015-904"},
+        {"REGIME_TRIBUTARIO", "SIMPLES NACIONAL"},
+        {"ENDERECO_ELETRONICO", "compras@lojanova.net"},
+    };
+    for (const auto& v : cliente)
+        c.setValue(QLatin1String(v.campo), QString::fromUtf8(v.valor));
+    const struct { const char* campo; const char* valor; } complemento[] = {
+        {"REFERENCIA_COMERCIAL1", "CASA DAS LINHAS LTDA"},
+        {"REFERENCIA_COMERCIAL2", "TECIDOS PAULISTA SA"},
+        {"REFERENCIA_COMERCIAL3", "AVIAMENTOS DO VALE ME"},
+    };
+    for (const auto& v : complemento)
+        info.setValue(QLatin1String(v.campo), QString::fromUtf8(v.valor));
+}

@@ -8,6 +8,12 @@
 #include <QString>
 #include <QVariant>
 
+class DataSet;
+
+// A customer that passes every check of the register (an SP company), typed into its
+// CAD_DESTINAT and CAD_DESTINFO rows.
+void preencheValido(DataSet& c, DataSet& info);
+
 class ClientesTeste : public ProgramaOrvane {
 protected:
     void SetUp() override;

@@ -7,6 +7,7 @@
 #include "frmpesquisas.h"
 #include "janelasteste.h"
 #include "sistema.h"
+#include "vinculador.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,44 @@ TEST_F(JanelaClientes, NovoClienteDigitadoRecusadoGravadoEAchadoNaPesquisa)
     QTest::keyClicks(pesquisa.filtro(), QStringLiteral("LOJA NOVA"));
     ASSERT_TRUE(esperaAte([&] { return pesquisa.consulta().recordCount() == 1; }));
     EXPECT_EQ(pesquisa.PrimeiraColuna(), QStringLiteral("Z999"));
+}
+
+// Enter walks the record page as it reads: each row left to right, then the next row.
+TEST_F(JanelaClientes, EnterPercorreAFichaNaOrdemDaTela)
+{
+    TfrmClientes j(*dm);
+    mostraAtiva(&j);
+    j.actNovo->trigger();
+    ASSERT_TRUE(esperaAte([&] { return j.editor(QStringLiteral("TIPO_PESSOA"))->hasFocus(); }));
+    EXPECT_EQ(apoio::percorreComEnter(11),
+              (QStringList{"edDATA_CADASTRO", "edCGC", "edIE", "edRG", "edRAZAO_SOCIAL", "edNOME_FANTASIA_EMITDEST",
+                           "edENDERECO", "edBAIRRO", "edCIDADE", "btCidade", "edUF"}));
+    EXPECT_TRUE(TMensagens::chamadas().isEmpty());
+    j.actDesfazer->trigger();
+}
+
+// Saved with the focus still in the CPF/CNPJ box, a number another customer holds is
+// caught by the save: that customer is opened instead and nothing new is written.
+TEST_F(JanelaClientes, GravarDaCaixaDoCnpjNaoDuplicaOCliente)
+{
+    sql(QStringLiteral("UPDATE CAD_DESTINAT SET CGC = '11.222.333/0001-81' WHERE CODIGO = '0001'"));
+    sql(QStringLiteral("INSERT INTO CAD_P_DEST (ID, UTILIZA_CGC_CLIENTE) VALUES (1, 'S')"));
+    TfrmClientes j(*dm);
+    mostraAtiva(&j);
+    j.actNovo->trigger();
+    ASSERT_TRUE(j.Editando());
+    preencheValido(*j.cadastro().Cliente(), *j.cadastro().Info());
+    j.cadastro().Cliente()->setValue(QStringLiteral("CGC"), QString());
+    j.vinculador()->atualizaEditores();
+    digita(j, "CGC", QStringLiteral("11222333000181"));
+    ASSERT_TRUE(j.editor(QStringLiteral("CGC"))->hasFocus());
+    EXPECT_EQ(grava(j), QString());
+    EXPECT_EQ(textos(MsInformacao), QStringList{QStringLiteral("CPF/CNPJ já cadastrado para o cliente 0001 !")});
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_DESTINAT WHERE CGC = '11.222.333/0001-81'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_DESTINAT WHERE CODIGO = 'Z999'")), 0);
+    EXPECT_TRUE(j.Editando());
+    EXPECT_EQ(j.cadastro().Cliente()->asString(QStringLiteral("CODIGO")), QStringLiteral("0001"));
+    j.actDesfazer->trigger();
 }
 
 TEST_F(JanelaClientes, PessoaFisicaCpfRecusadoAoSairEAutorizadoNaoExcluidoNoNao)

@@ -218,6 +218,70 @@ TEST_F(JanelasClientes, F1AbreAPesquisaDeClientes)
     EXPECT_EQ(janela.edCodigo()->text(), QStringLiteral("0002"));
 }
 
+// Typed as a user does: the search opens with the focus in the filter, the typed text
+// narrows the list, the arrows move its highlight and Enter takes the highlighted row.
+TEST_F(JanelasClientes, PesquisaDeClientesTomaALinhaDestacadaDaListaFiltrada)
+{
+    cliente(QStringLiteral("0003"), {{QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ESTRELA DO SUL CALCADOS")},
+                                     {QStringLiteral("CODIGO_DO_REPRESENTANTE"), QStringLiteral("0001")}});
+    struct Caso {
+        const char* digitado;
+        int descidas;      // Down presses after typing
+        int linhas;        // rows left by the filter
+    };
+    for (const Caso& caso : {Caso{"estrela", 0, 2}, Caso{"estrela", 1, 2}, Caso{"avila", 0, 1}, Caso{"SUL", 0, 1}}) {
+        SCOPED_TRACE(std::string(caso.digitado) + " +" + std::to_string(caso.descidas));
+        QString destacada, focoInicial;
+        int linhas = -1;
+        quandoAbrir<TfrmPesquisaCliente>([&](TfrmPesquisaCliente* p) {
+            mostraAtiva(p);
+            QWidget* foco = QApplication::focusWidget();
+            focoInicial = foco == p->filtro() ? QStringLiteral("filtro") : foco ? foco->objectName() : QStringLiteral("<nenhum>");
+            QTest::keyClicks(foco ? foco : p, QString::fromLatin1(caso.digitado));
+            for (int i = 0; i < caso.descidas; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            linhas = p->grade()->model()->rowCount();
+            destacada = p->grade()->currentIndex().siblingAtColumn(0).data().toString();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        const QString escolhido = PesquisaCliente(nullptr, *dm);
+        EXPECT_EQ(focoInicial, QStringLiteral("filtro"));
+        EXPECT_EQ(linhas, caso.linhas);
+        EXPECT_FALSE(destacada.isEmpty());
+        EXPECT_EQ(escolhido, destacada);
+    }
+    // The two ESTRELA customers are told apart by the highlight.
+    QStringList escolhidos;
+    for (int descidas : {0, 1}) {
+        quandoAbrir<TfrmPesquisaCliente>([descidas](TfrmPesquisaCliente* p) {
+            mostraAtiva(p);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("estrela"));
+            for (int i = 0; i < descidas; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        escolhidos << PesquisaCliente(nullptr, *dm);
+    }
+    escolhidos.sort();
+    EXPECT_EQ(escolhidos, (QStringList{QStringLiteral("0001"), QStringLiteral("0003")}));
+
+    // The city search starts in its filter as well, and text typed in its list goes there.
+    QString cidadeFoco;
+    quandoAbrir<TfrmPesquisaCidades>([&](TfrmPesquisaCidades* p) {
+        mostraAtiva(p);
+        cidadeFoco = QApplication::focusWidget() == p->filtro() ? QStringLiteral("filtro") : QStringLiteral("outro");
+        p->grade()->setFocus();
+        QTest::keyClicks(p->grade(), QStringLiteral("curi"));
+        EXPECT_EQ(p->filtro()->text(), QStringLiteral("curi"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QString cidade, uf;
+    EXPECT_TRUE(PesquisaCidade(nullptr, *dm, &cidade, &uf));
+    EXPECT_EQ(cidadeFoco, QStringLiteral("filtro"));
+    EXPECT_EQ(cidade, QStringLiteral("CURITIBA"));
+    EXPECT_EQ(uf, QStringLiteral("PR"));
+}
+
 TEST_F(JanelasClientes, DadosDoClienteCancelarRestauraSoOCadastro)
 {
     DataSet& c = novoCabecalho();

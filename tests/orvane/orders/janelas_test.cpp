@@ -4,6 +4,7 @@
 // dialogs and both item list layouts.
 #include "basepedido.h"
 
+#include "campodata.h"
 #include "dataset.h"
 #include "frmalterapreco.h"
 #include "frmcancelaritem.h"
@@ -12,10 +13,12 @@
 #include "janelascliente.h"
 #include "janelasteste.h"
 #include "pedido.h"
+#include "relatorerro.h"
 #include "sistema.h"
 #include "transacao.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSqlQuery>
@@ -127,16 +130,16 @@ TEST_F(JanelaPedido, LocalizadaPorF6AlteradaEVoltar)
     ASSERT_EQ(w.StatusVenda(), tPedidoLocalizado);
     EXPECT_EQ(w.Pedido().Numero(), QStringLiteral("000001"));
     EXPECT_EQ(w.gradeItens()->model()->rowCount(), 1);
-    EXPECT_FALSE(w.edEntrega()->isEnabled());
+    EXPECT_TRUE(w.edEntrega()->isReadOnly());
     EXPECT_TRUE(w.Comando(ComandoPedido::ExcluirVenda)->isEnabled());
     EXPECT_FALSE(w.Comando(ComandoPedido::CancelarItem)->isEnabled());
 
     tecla(w, Qt::Key_F8);
     ASSERT_EQ(w.StatusVenda(), tAlterar);
-    EXPECT_TRUE(w.edEntrega()->isEnabled());
+    EXPECT_FALSE(w.edEntrega()->isReadOnly());
     EXPECT_TRUE(w.cbSituacao()->isEnabled());
     const QDate entrega = QDate::currentDate().addDays(10);
-    w.edEntrega()->setDate(entrega);
+    w.edEntrega()->escolheData(entrega);
     w.cbSituacao()->setCurrentIndex(w.cbSituacao()->findData(QStringLiteral("SUSPENSO")));
     digitaCodigoBarras(w, QStringLiteral("7891000000011"));
     EXPECT_EQ(linhas(QStringLiteral("VEN_PEDIDOG"), QStringLiteral("000001")), 2);
@@ -151,6 +154,60 @@ TEST_F(JanelaPedido, LocalizadaPorF6AlteradaEVoltar)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDate(), entrega);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 21.00 + 10.50);
+}
+
+// The delivery date typed as a user types it: into the empty box, over a stored date, and
+// half-typed or impossible dates, which are refused with their reason.
+TEST_F(JanelaPedido, EntregaDigitadaChegaInteiraAoPedido)
+{
+    const RelatorErro anterior = defineRelatorErro([](const QString& t) { TMensagens::MSG_Erro(t); });
+    TfrmPedidoG w(*dm);
+    mostraAtiva(&w);
+    escolheCliente(QStringLiteral("0100"));
+    tecla(w, Qt::Key_F1);
+    ASSERT_EQ(w.StatusVenda(), tNovaVenda);
+    DataSet& c = *dm->VEN_PEDIDOC;
+    ASSERT_TRUE(c.isNull(QStringLiteral("DATA_DE_ENTREGA")));
+    ASSERT_FALSE(w.edEntrega()->isReadOnly());
+    struct Caso {
+        const char* digitado;
+        QDate gravada;
+        const char* erro;   // start of the message, nullptr when accepted
+    };
+    const Caso casos[] = {
+        {"02/12/2026", QDate(2026, 12, 2), nullptr},     // into the empty box
+        {"21/12/2026", QDate(2026, 12, 21), nullptr},    // over a stored date
+        {"05012027", QDate(2027, 1, 5), nullptr},        // the slashes are the box's
+        {"21/1", QDate(2027, 1, 5), "Data incompleta"},
+        {"30/02/2027", QDate(2027, 1, 5), "Data inválida"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        TMensagens::limpaRoteiro();
+        w.edEntrega()->setFocus();
+        w.edEntrega()->selectAll();
+        QTest::keyClicks(w.edEntrega(), QLatin1String(caso.digitado));
+        tecla(w, Qt::Key_Return);
+        EXPECT_EQ(c.asDate(QStringLiteral("DATA_DE_ENTREGA")), caso.gravada);
+        EXPECT_EQ(w.edEntrega()->text(), caso.gravada.toString(QStringLiteral("dd/MM/yyyy")));
+        const QStringList erros = textos(MsErro);
+        if (caso.erro) {
+            ASSERT_EQ(erros.size(), 1);
+            EXPECT_TRUE(erros.at(0).startsWith(QString::fromUtf8(caso.erro))) << erros.at(0).toStdString();
+        } else {
+            EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+            EXPECT_NE(QApplication::focusWidget(), w.edEntrega()) << "Enter moves on";
+        }
+    }
+    // The calendar opens on the order's date.
+    w.edEntrega()->setFocus();
+    QTest::keyClick(w.edEntrega(), Qt::Key_F4);
+    ASSERT_NE(w.edEntrega()->calendario(), nullptr);
+    EXPECT_EQ(w.edEntrega()->calendario()->selectedDate(), QDate(2027, 1, 5));
+    w.edEntrega()->calendario()->window()->close();
+    defineRelatorErro(anterior);
+    TMensagens::enfileiraResposta(MrSim);
+    w.close();
 }
 
 TEST_F(JanelaPedido, ConsultaDeVendasGuardaOPeriodoECopia)

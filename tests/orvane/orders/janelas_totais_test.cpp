@@ -1,5 +1,6 @@
 // The totals windows offscreen: an order taken from "Venda" to a closed order through the
 // order window, the totals window and its keys; the due-date complement reading a CMC7 line.
+#include "campodata.h"
 #include "basetotais.h"
 
 #include "dataset.h"
@@ -13,6 +14,7 @@
 #include "totais.h"
 #include "transacao.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -43,7 +45,7 @@ TEST_F(JanelaTotais, DaVendaAoPedidoFechadoPelasJanelas)
         QTest::keyClicks(w.edCodBarras(), QLatin1String(barras));
         QTest::keyClick(w.edCodBarras(), Qt::Key_Return);
     }
-    w.edEntrega()->setDate(QDate::currentDate().addDays(7));
+    w.edEntrega()->escolheData(QDate::currentDate().addDays(7));
 
     bool visto = false;
     QString titulo;
@@ -172,6 +174,97 @@ TEST_F(JanelaTotais, DocumentoDoChequeDigitadoFicaSemMascara)
         EXPECT_EQ(mostrado, QLatin1String(k.mostrado));
         EXPECT_EQ(v.asString(QStringLiteral("CPF")), QLatin1String(k.guardado));
         EXPECT_TRUE(textos(MsErro).isEmpty()) << textos(MsErro).join(QLatin1Char('|')).toStdString();
+        v.cancel();
+    }
+}
+
+// A cheque typed field after field with Enter: the focus follows the screen, so every
+// value typed reaches its column.
+TEST_F(JanelaTotais, ChequeDigitadoComEnterSegueATela)
+{
+    auto p = pedidoComItens();
+    ASSERT_TRUE(p);
+    TTotalizacao t(*p);
+    t.Inicia();
+    DataSet& v = *dm->VEN_PEDIDOV;
+    v.append();
+    v.setValue(QStringLiteral("SEQUENCIA"), QStringLiteral("01"));
+    v.setValue(QStringLiteral("FORMA_DE_PAGAMENTO"), QStringLiteral("CH"));
+    struct Passo {
+        const char* campo;    // the control with the focus
+        const char* digita;   // typed there before Enter
+    };
+    const Passo passos[] = {
+        {"edNUMERO_DE_DIAS", "30"}, {"edDATA", ""}, {"edVALOR", ""}, {"edCODIGO_BANCO", "341"}, {"cbBanco", ""},
+        {"edAGENCIA", "0123"}, {"edNUMERO_CONTA", "4567"}, {"edNUMERO_CHEQUE", "000123"}, {"cbTipoEmitente", ""},
+        {"edCPF", ""}, {"edTITULAR_CHEQUE", "JOSE DA SILVA"}, {"cbCidade", ""}, {"btPesquisaCidade", ""},
+        {"edOBSERVACAO", ""}, {"edCMC7", ""}, {"btOk", nullptr},
+    };
+    TFComplemento janela(*dm);
+    QStringList caminho;
+    quandoModal([&](QWidget* m) {
+        auto* c = qobject_cast<TFComplemento*>(m);
+        ASSERT_TRUE(c);
+        mostraAtiva(c);
+        for (const Passo& passo : passos) {
+            QWidget* foco = QApplication::focusWidget();
+            caminho << (foco ? foco->objectName() : QStringLiteral("<nenhum>"));
+            if (!foco || foco->objectName() != QLatin1String(passo.campo) || !passo.digita)
+                break;
+            QTest::keyClicks(foco, QLatin1String(passo.digita));
+            QTest::keyClick(foco, Qt::Key_Return);
+        }
+        c->accept();
+    });
+    janela.exec();
+    QStringList esperado;
+    for (const Passo& passo : passos)
+        esperado << QLatin1String(passo.campo);
+    EXPECT_EQ(caminho, esperado);
+    EXPECT_EQ(v.asString(QStringLiteral("CODIGO_BANCO")), QStringLiteral("341"));
+    EXPECT_EQ(v.asString(QStringLiteral("AGENCIA")), QStringLiteral("0123"));
+    EXPECT_EQ(v.asString(QStringLiteral("NUMERO_CONTA")), QStringLiteral("4567"));
+    EXPECT_EQ(v.asString(QStringLiteral("NUMERO_CHEQUE")), QStringLiteral("000123"));
+    EXPECT_EQ(v.asString(QStringLiteral("TITULAR_CHEQUE")), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(v.asInteger(QStringLiteral("NUMERO_DE_DIAS")), 30);
+    v.cancel();
+}
+
+// Two cities of one name in different states: the entry picked gives its own state.
+TEST_F(JanelaTotais, CidadeDoChequeTrazOEstadoDaEntradaEscolhida)
+{
+    for (const char* uf : {"PI", "GO"})
+        sql(QStringLiteral("INSERT INTO CAD_CIDADES (ID, CIDADE, UF) VALUES (NEXT VALUE FOR GEN_CAD_CIDADES_ID, 'BOM JESUS', ?)"),
+            {QLatin1String(uf)});
+    auto p = pedidoComItens();
+    ASSERT_TRUE(p);
+    TTotalizacao t(*p);
+    t.Inicia();
+    DataSet& v = *dm->VEN_PEDIDOV;
+    for (const char* uf : {"PI", "GO", "PI"}) {
+        SCOPED_TRACE(uf);
+        v.append();
+        v.setValue(QStringLiteral("SEQUENCIA"), QStringLiteral("01"));
+        v.setValue(QStringLiteral("FORMA_DE_PAGAMENTO"), QStringLiteral("CH"));
+        TFComplemento janela(*dm);
+        int mostrada = -2, escolhida = -1;
+        quandoModal([&](QWidget* m) {
+            auto* c = qobject_cast<TFComplemento*>(m);
+            ASSERT_TRUE(c);
+            QComboBox* cb = c->cbCidade();
+            for (int i = 0; i < cb->count(); ++i)
+                if (cb->itemText(i) == QLatin1String("BOM JESUS") && cb->model()->index(i, 1).data().toString() == QLatin1String(uf))
+                    escolhida = i;
+            ASSERT_GE(escolhida, 0);
+            cb->setCurrentIndex(escolhida);
+            Q_EMIT cb->activated(escolhida);
+            mostrada = cb->currentIndex();
+            c->accept();
+        });
+        janela.exec();
+        EXPECT_EQ(v.asString(QStringLiteral("CIDADE")), QStringLiteral("BOM JESUS"));
+        EXPECT_EQ(v.asString(QStringLiteral("UF")), QLatin1String(uf));
+        EXPECT_EQ(mostrada, escolhida) << "the box shows the entry picked";
         v.cancel();
     }
 }

@@ -1,3 +1,4 @@
+#include "campodata.h"
 #include "telas_pedido.h"
 
 #include "dataset.h"
@@ -67,7 +68,7 @@ int CapturaTelasPedido(TDM_Cupom& dm, const std::function<bool(QWidget*, const Q
                 w.edCodBarras()->setText((i == 0 ? QStringLiteral("3*") : QString()) + barras[i]);
                 w.LeCodigoBarras();
             }
-            w.edEntrega()->setDate(QDate::currentDate().addDays(7));
+            w.edEntrega()->escolheData(QDate::currentDate().addDays(7));
         }
         falhas += !salva(&w, QStringLiteral("%1-pedido%2-nova-venda").arg(n++).arg(sufixo));
         if (w.StatusVenda() == tNovaVenda) {

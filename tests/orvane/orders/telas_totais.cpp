@@ -1,3 +1,4 @@
+#include "campodata.h"
 #include "telas_totais.h"
 #include "telas_pedido.h"
 
@@ -42,7 +43,7 @@ int CapturaTelasTotais(TDM_Cupom& dm, const std::function<bool(QWidget*, const Q
         w.edCodBarras()->setText((i == 0 ? QStringLiteral("3*") : QString()) + barras[i]);
         w.LeCodigoBarras();
     }
-    w.edEntrega()->setDate(QDate::currentDate().addDays(7));
+    w.edEntrega()->escolheData(QDate::currentDate().addDays(7));
     if (w.StatusVenda() != tNovaVenda || !w.Pedido().PreparaTotalizacao()) {
         ParametrosPedido().UtilizaObsLote = usaLote;
         return 1;
