@@ -655,8 +655,9 @@ TEST(Lancamento, ConflitoComOutraEstacaoRefazOLancamento)
         EXPECT_EQ(r.numeroLancamento, QString::fromLatin1(caso.numeroEsperado));
         EXPECT_EQ(t.linhasCom(QStringLiteral("Conflito com outra estação; refazendo o lançamento (tentativa 2 de 5)")), 1) << t.textoLog();
         EXPECT_EQ(t.linhasCom(QStringLiteral("não importado")), 0) << t.textoLog();
-        // The first attempt's header line is marked undone, the kept attempt's is not.
-        EXPECT_EQ(t.linhasCom(QStringLiteral("|(desfeito) NotaEC gravada")), 1) << t.textoLog();
+        // The first attempt's lines are marked undone, the kept attempt's are not.
+        EXPECT_EQ(t.linhasCom(QStringLiteral("|(desfeito) Ok     : Estado cadastrado PR")), 1) << t.textoLog();
+        EXPECT_EQ(t.linhasCom(QStringLiteral("|Ok     : Estado cadastrado PR")), 1) << t.textoLog();
         EXPECT_EQ(t.linhasCom(QStringLiteral("|NotaEC gravada")), 1) << t.textoLog();
 
         // The note once, with its item and title.
@@ -870,7 +871,7 @@ TEST(Lancamento, NotaDeDuasOrdensFechaSoAEntregue)
         r.insere(QStringLiteral("COM_OCC"), {{"Numero da OC", "000002"}, {"Codigo da Empresa", "0001"}, {"Tipo", "F"},
                                              {"Codigo", "5000"}, {"CFO", "2102"}, {"Situacao da OC", "ABERTO"}});
         r.insere(QStringLiteral("COM_OCI"), {{"Numero da OC", "000002"}, {"Item da OC", 1}, {"Codigo da Empresa", "0001"},
-                                             {"Codigo do Item", "0000000007"}, {"Quantidade", 6.0},
+                                             {"Codigo do Item", "0000000007"}, {"Quantidade", 10.0},
                                              {"Quantidade Entregue", 0.0}});
     });
     ASSERT_TRUE(t.ativa());
@@ -888,7 +889,7 @@ TEST(Lancamento, NotaDeDuasOrdensFechaSoAEntregue)
         ei.setValue(QStringLiteral("Numero_da_OC"), QString::fromLatin1(ordem));
         ei.post();
     }
-    ASSERT_DOUBLE_EQ(granolaMais, 6.0);   // the whole of order 000002
+    ASSERT_DOUBLE_EQ(granolaMais, 10.0);   // the whole of order 000002
     ASSERT_GT(granola, 0.0);
     t.ec().edit();
     t.ec().setValue(QStringLiteral("Numero_da_OC"), QStringLiteral("000001"));
@@ -911,7 +912,7 @@ TEST(Lancamento, NotaDeDuasOrdensFechaSoAEntregue)
     EXPECT_EQ(situacao("000002"), QStringLiteral("ENTREGUE")) << t.textoLog();
     EXPECT_EQ(situacao("000001"), QStringLiteral("ABERTO"));
     EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT \"Quantidade Entregue\" FROM COM_OCI WHERE \"Numero da OC\" = '000002'")).toDouble(),
-                     6.0);
+                     10.0);
     EXPECT_EQ(t.linhasCom(QStringLiteral("Ordem de Compra 000002 Atualizado ENTREGUE")), 1);
     EXPECT_EQ(t.linhasCom(QStringLiteral("Ordem de Compra 000001 Atualizado ABERTO")), 1);
 }
@@ -951,7 +952,7 @@ TEST(Lancamento, LinhasDeLancamentoDesfeitoMarcadas)
     };
     const ResultadoLancamento r = p.posta();
     ASSERT_FALSE(r.importado);
-    for (const char* feito : {"NotaEC gravada", "cadastrado", "Criada a ficha de estoque"}) {
+    for (const char* feito : {"NotaEC gravada", "cadastrado com sucesso", "Título", "Criada a ficha de estoque"}) {
         SCOPED_TRACE(feito);
         int linhas = 0;
         for (const QString& l : t.log.LtLog()) {
