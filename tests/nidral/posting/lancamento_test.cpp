@@ -820,6 +820,7 @@ TEST(Lancamento, RequisicaoDeTransferenciaDoCliente0294)
                                                               "\"Tipo de Movimento\", \"Tipo de Operacao\", \"Lancamento Gerador\", "
                                                               "\"Quantidade Total\", \"Sistema Gerador\" FROM EST_RQCABECA"));
         ASSERT_TRUE(h.next()) << t.textoLog();
+        const QVariant requisicao = h.value(0);
         EXPECT_EQ(h.value(1).toString(), QStringLiteral("0001"));
         EXPECT_EQ(h.value(2).toString(), QStringLiteral("0003"));
         EXPECT_EQ(h.value(3).toString(), QStringLiteral("S"));
@@ -830,7 +831,7 @@ TEST(Lancamento, RequisicaoDeTransferenciaDoCliente0294)
         EXPECT_FALSE(h.next());
         EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_RQITEM WHERE \"Numero do Lancamento\" = ? AND "
                                            "\"Codigo do Item\" = '0000000004' AND \"Quantidade\" = 1"),
-                        {h.value(0)}),
+                        {requisicao}),
                   1);
         // In with the note, out to the stock place.
         EXPECT_DOUBLE_EQ(saldo("0001"), 0.0);
