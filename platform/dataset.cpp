@@ -843,6 +843,11 @@ void DataSet::setValue(const QString& campo, const QVariant& v) { setValue(field
 QVariant DataSet::converte(const Campo& c, const QVariant& v) const
 {
     if (!v.isValid() || v.isNull()) return QVariant();
+    // An empty date or time held in a variant is not null to QVariant: it is one here.
+    if ((v.typeId() == QMetaType::QDate && !v.toDate().isValid())
+        || (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid())
+        || (v.typeId() == QMetaType::QTime && !v.toTime().isValid()))
+        return QVariant();
     // Text into a text field (every cell of a text column read from a query) is kept as
     // it came, only cut to the field's size.
     if ((c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo) && v.typeId() == QMetaType::QString) {

@@ -4,6 +4,7 @@
 #include "funcoes.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QSaveFile>
 
@@ -33,7 +34,36 @@ QString TLog::fecha(const QString& conteudo) const
 void TLog::escreve(const QList<Peca>& pecas, const QString& copia)
 {
     m_lista.append(copia);
+    if (m_trecho >= 0) ++m_trecho;
     if (m_saida) m_saida->escreve(pecas);
+}
+
+void TLog::abreTrecho() { m_trecho = 0; }
+
+void TLog::fechaTrecho() { m_trecho = -1; }
+
+void TLog::desfazTrecho(const QString& marca)
+{
+    if (m_trecho <= 0) {
+        m_trecho = -1;
+        return;
+    }
+    // Lines trimmed from the top are gone already; the stretch is at the end.
+    const int n = std::min<int>(m_trecho, int(m_lista.size()));
+    for (qsizetype i = m_lista.size() - n; i < m_lista.size(); ++i) {
+        QString& l = m_lista[i];
+        if (l.isEmpty()) continue;
+        // Inside the frame's left border; the frame keeps its width where the
+        // line has blanks before its right border.
+        const bool moldura = l.startsWith(QLatin1Char('|'));
+        l.insert(moldura ? 1 : 0, marca);
+        if (moldura && l.endsWith(QLatin1Char('|')))
+            for (qsizetype k = l.size() - 2, tirar = marca.size(); tirar > 0 && k > marca.size() && l.at(k) == QLatin1Char(' ');
+                 --k, --tirar)
+                l.remove(k, 1);
+    }
+    if (m_saida) m_saida->marcaUltimas(n, marca);
+    m_trecho = -1;
 }
 
 void TLog::apara()
@@ -121,6 +151,7 @@ void TLog::Rodape(int numeroRegistros, const QDateTime& horaInicio)
 void TLog::Clear()
 {
     m_lista.clear();
+    if (m_trecho > 0) m_trecho = 0;
     if (m_saida) m_saida->limpa();
 }
 

@@ -28,6 +28,13 @@ public:
     virtual QStringList linhas() const = 0;
     virtual QColor corTexto() const = 0;
     virtual QTextEdit* caixa() const { return nullptr; }
+    // Puts `marca` ahead of each of the last n lines that are not empty
+    // (inside the frame's left border).
+    virtual void marcaUltimas(int n, const QString& marca)
+    {
+        (void)n;
+        (void)marca;
+    }
 };
 
 // Coloured and plain lines of the importer's log (its property Texto).
@@ -90,6 +97,15 @@ public:
     // Lines as they stand in the box ("" lines included), for checks.
     QStringList linhasCaixa() const;
 
+    // A stretch of lines about work that may yet be undone (one attempt of a
+    // posting): abreTrecho starts it; fechaTrecho keeps its lines as they
+    // are (the work was kept); desfazTrecho puts `marca` at the start of each
+    // of its lines (inside the frame's left border), in the list (and so in the saved log) and in the box, so that no
+    // line reads as done what was undone.
+    void abreTrecho();
+    void fechaTrecho();
+    void desfazTrecho(const QString& marca);
+
 private:
     friend class TTexto;
     using Peca = TSaidaLog::Peca;
@@ -105,4 +121,5 @@ private:
     std::unique_ptr<TSaidaLog> m_saida;
     QStringList m_lista;
     std::unique_ptr<TTexto> m_texto;
+    int m_trecho = -1;   // lines written since abreTrecho; -1: none open
 };

@@ -61,6 +61,20 @@ public:
     QColor corTexto() const override { return m_caixa ? m_caixa->palette().color(QPalette::Text) : QColor(Qt::black); }
     QTextEdit* caixa() const override { return m_caixa; }
 
+    void marcaUltimas(int n, const QString& marca) override
+    {
+        if (!m_caixa || n <= 0) return;
+        // the last block is the empty one after the final line break
+        QTextBlock b = m_caixa->document()->lastBlock().previous();
+        for (int i = 0; i < n && b.isValid(); ++i, b = b.previous()) {
+            if (b.text().isEmpty()) continue;
+            QTextCursor c(b);
+            c.movePosition(QTextCursor::StartOfBlock);
+            if (b.text().startsWith(QLatin1Char('|'))) c.movePosition(QTextCursor::NextCharacter);
+            c.insertText(marca, b.begin().fragment().charFormat());
+        }
+    }
+
 private:
     QPointer<QTextEdit> m_caixa;
 };

@@ -106,24 +106,40 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     m_log.Cabecalho(QStringLiteral("Carregando arquivo ") + modo.rotulo + QStringLiteral(" !"), false);
     m_nota.recria();
 
-    QFile arq(arquivo);
-    if (!arq.open(QIODevice::ReadOnly))
-        throw ErroCarga(kInvalido, arq.errorString());
-    const QByteArray conteudo = arq.readAll();
+    // The document is read once: given by the caller, or from the file here.
+    std::shared_ptr<const nfe::Documento> lidoAntes = std::move(lido);
+    lido.reset();
+    std::vector<nfe::Documento> docs;
+    if (!lidoAntes) {
+        QFile arq(arquivo);
+        if (!arq.open(QIODevice::ReadOnly))
+            throw ErroCarga(kInvalido, arq.errorString());
+        const QByteArray conteudo = arq.readAll();
 
-    // A line holding "nfe" marks an NF-e XML; the TXT form has none, so its
-    // "NOTAFISCAL|" first line passes too.
-    bool pareceNfe = nfe::ehTxt(conteudo);
-    for (qsizetype ini = 0; !pareceNfe && ini < conteudo.size();) {
-        qsizetype fim = conteudo.indexOf('\n', ini);
-        if (fim < 0)
-            fim = conteudo.size();
-        if (QByteArrayView(conteudo.constData() + ini, fim - ini).contains("nfe"))
-            pareceNfe = true;
-        ini = fim + 1;
+        // A line holding "nfe" marks an NF-e XML; the TXT form has none, so its
+        // "NOTAFISCAL|" first line passes too.
+        bool pareceNfe = nfe::ehTxt(conteudo);
+        for (qsizetype ini = 0; !pareceNfe && ini < conteudo.size();) {
+            qsizetype fim = conteudo.indexOf('\n', ini);
+            if (fim < 0)
+                fim = conteudo.size();
+            if (QByteArrayView(conteudo.constData() + ini, fim - ini).contains("nfe"))
+                pareceNfe = true;
+            ini = fim + 1;
+        }
+        if (!pareceNfe)
+            throw ErroCarga(kNaoNfe);
+        try {
+            docs = nfe::le(conteudo);
+        } catch (const nfe::ErroLeitura& e) {
+            throw ErroCarga(kInvalido, e.texto());
+        }
+        if (docs.empty() || docs.front().det.empty())
+            throw ErroCarga(kSemItens);
+        lidoAntes = std::make_shared<const nfe::Documento>(std::move(docs.front()));
+    } else if (lidoAntes->det.empty()) {
+        throw ErroCarga(kSemItens);
     }
-    if (!pareceNfe)
-        throw ErroCarga(kNaoNfe);
 
     // Every look-up of one load reads inside one transaction: a statement
     // outside any transaction would start and commit its own, and on a back
@@ -131,15 +147,8 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     // Nothing is written here; the scope also gives one consistent view.
     Transacao leitura(m_refs.conexao());
 
-    std::vector<nfe::Documento> docs;
-    try {
-        docs = nfe::le(conteudo);
-    } catch (const nfe::ErroLeitura& e) {
-        throw ErroCarga(kInvalido, e.texto());
-    }
-    if (docs.empty() || docs.front().det.empty())
-        throw ErroCarga(kSemItens);
-    const nfe::Documento& d = docs.front();
+    const nfe::Documento& d = *lidoAntes;
+    m_nota.documento = lidoAntes;
     m_nota.FEmitenteSimples = d.emit.CRT == 1 || d.emit.CRT == 2;
 
     const QString chave = d.chave();

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace nfe {
@@ -46,8 +47,12 @@ public:
     // Same, raising ErroCarga.
     void carregaOuFalha(const QString& arquivo, const ModoImportacao& modo, const QString& empresa = QString());
 
-    // The field-change reactions of the review (subsystem 8), attached at the
-    // end of every load.
+    // A document the caller has already read from the file: the load takes it
+    // instead of reading the file again. Consumed by the next load.
+    std::shared_ptr<const nfe::Documento> lido;
+
+    // The field-change reactions of the review, attached at the end of every
+    // load.
     std::function<void(NotaTrabalho&)> anexaReacoes;
 
     // Name of the loaded file, without folder (the "Arquivo" label).

@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "dm_bde.h"
 #include "modelo.h"
+#include "nfe_documento.h"
 #include "segundo_cursor.h"
 
 namespace nidral {
@@ -127,6 +128,7 @@ void NotaTrabalho::recria()
     FEmitenteSimples = false;
     Info_Adicional.clear();
     Informa_Rateio = QStringLiteral("2");
+    documento.reset();
     FVSD_I_TX_ICMS_SAIDA = 0;
     FVSD_I_RD_ICMS_SAIDA = 0;
 }

@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+namespace nfe {
+struct Documento;
+}
+
 class DataSet;
 class TBaseController;
 class TClasseBase;
@@ -77,6 +81,10 @@ public:
     QString FRegimeTributario;
     QString Info_Adicional;
     QString Informa_Rateio = QStringLiteral("2");
+    // The NF-e as the load read it: every later step (the item-master
+    // updates of the posting) works on it, never on the file again. Empty
+    // for a CT-e and before a load.
+    std::shared_ptr<const nfe::Documento> documento;
     double FVSD_I_TX_ICMS_SAIDA = 0;
     double FVSD_I_RD_ICMS_SAIDA = 0;
     bool FImportando = false;

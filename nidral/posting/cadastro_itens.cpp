@@ -104,11 +104,20 @@ void codigoBarras(ContextoLancamento& c, const nfe::Det& det, DataSet& ei)
     if (!QStringList{"A", "E", "M", "O", "T"}.contains(tipo)) return;
     defineCampo(*item, "Tipo Codigo_Barras", QStringLiteral("A-EAN13"));
     defineCampo(*item, "Codigo de Barras", ean);
-    if (!c.dao(ttbEST_ITENS).Atualizar(*item, {kItem}, {codigo})) {
-        c.log.Texto().Erro(QStringLiteral("Cod. Barras do item ") + codigo + QStringLiteral(" não foi atualizado !"));
-        throw ErroLancamento(QStringLiteral("Cod. Barras do item ") + codigo + QStringLiteral(" não foi atualizado"));
+    // A barcode that cannot be saved is undone alone and reported; the note
+    // goes on, as with the other item-master updates.
+    bool ok = false;
+    try {
+        Transacao parcial(c.dm.conexao());
+        ok = c.dao(ttbEST_ITENS).Atualizar(*item, {kItem}, {codigo});
+        if (ok) parcial.commit();
+    } catch (const std::exception& e) {
+        c.log.Texto().Erro(QString::fromUtf8(e.what()));
     }
-    c.log.Texto().Ok(QStringLiteral("Cod. Barras do item ") + codigo + QStringLiteral(" atualizado"));
+    if (ok)
+        c.log.Texto().Ok(QStringLiteral("Cod. Barras do item ") + codigo + QStringLiteral(" atualizado"));
+    else
+        c.log.Texto().Erro(QStringLiteral("Cod. Barras do item ") + codigo + QStringLiteral(" não foi atualizado !"));
 }
 
 // Client "0059": the item master refreshed from the supplier's data.

@@ -3,6 +3,7 @@
 #include "catalogo.h"
 #include "dataset.h"
 #include "nota_trabalho.h"
+#include "rateio.h"
 #include "transacao.h"
 
 #include <QSettings>
@@ -18,6 +19,7 @@ const char* const kCabecalho[] = {"Tipo de Operacao", "Descricao da Operacao", "
 const char* const kParcela[] = {"Codigo da Conta", "Descricao da Conta", "Tipo da Conta", "Tipo do Lancamento",
                                 "Descricao do Lancamento", "Tipo do Pagamento", "Descricao Tipo Pagamento",
                                 "Tipo de Operacao", "Descricao Operacao", "Codigo CCusto", "Descricao CCusto"};
+const char* const kRateio[] = {"Inf_Rateios_Itens"};
 const char* const kAvista[] = {"Codigo da Conta", "Descricao da Conta", "Tipo da Conta", "Tipo de Operacao",
                                "Descricao Operacao", "Tipo do Lancamento", "Descricao do Lancamento",
                                "Codigo do Historico", "Descricao do Historico", "Codigo CCusto", "Descricao CCusto"};
@@ -71,6 +73,10 @@ EscolhasNota escolhasDaUltimaNota(FbConexao& cx, const QString& emitente, const 
     leLinha(cx, QStringLiteral("EST_NOTAEC"), numero, kCabecalho, e.cabecalho);
     leLinha(cx, QStringLiteral("EST_NOTAECP"), numero, kParcela, e.parcela);
     leLinha(cx, QStringLiteral("EST_NOTAECV"), numero, kAvista, e.avista);
+    QMap<QString, QString> rateio;
+    leLinha(cx, QStringLiteral("EST_NOTAEC"), numero, kRateio, rateio);
+    const QString modo = rateio.value(identificador(kRateio[0]));
+    if (modo == QLatin1String("1") || modo == QLatin1String("2")) e.rateio = modo;
     e.origem = QStringLiteral("Lançamento ") + numero;
     return e;
 }
@@ -110,6 +116,17 @@ EscolhasNota escolhasDoIni(FbConexao& cx, const QString& pastaPrograma, const QS
     poe(e.avista, "Codigo do Historico", historico);
     poe(e.avista, "Descricao do Historico",
         descricao(cx, "CAD_HISTORIC", "Codigo do Historico", "Descricao do Historico", historico));
+    // The apportionment: its code or the choice's text.
+    const QString rateio = v("Rateio");
+    if (rateio == QLatin1String("1") || rateio == QLatin1String("2"))
+        e.rateio = rateio;
+    else if (rateio.compare(QString::fromUtf8(kRateioProporcional), Qt::CaseInsensitive) == 0)
+        e.rateio = QStringLiteral("1");
+    else if (rateio.compare(QString::fromUtf8(kRateioInformadoXml), Qt::CaseInsensitive) == 0)
+        e.rateio = QStringLiteral("2");
+    else if (!rateio.isEmpty())
+        e.avisos << QStringLiteral("Rateio \"") + rateio + QStringLiteral("\" de ") + secao
+                + QStringLiteral(" em Nidral.ini não reconhecido (1 ou 2): rateio como informado no XML");
     e.origem = QStringLiteral("Nidral.ini");
     return e;
 }
@@ -144,7 +161,12 @@ int preenche(DataSet& ds, const QMap<QString, QString>& valores, bool cabecalho)
 
 int aplicaEscolhas(NotaTrabalho& nota, const EscolhasNota& e)
 {
-    return preenche(nota.buffer(NotaTrabalho::NotaEC), e.cabecalho, true)
+    int rateio = 0;
+    if (!e.rateio.isEmpty()) {
+        nota.Informa_Rateio = e.rateio;
+        rateio = 1;
+    }
+    return rateio + preenche(nota.buffer(NotaTrabalho::NotaEC), e.cabecalho, true)
         + preenche(nota.buffer(NotaTrabalho::NotaECP), e.parcela, false)
         + preenche(nota.buffer(NotaTrabalho::NotaECV), e.avista, false);
 }

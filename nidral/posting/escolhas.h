@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class FbConexao;
 
@@ -19,8 +20,12 @@ struct EscolhasNota {
     QMap<QString, QString> cabecalho;   // NotaEC columns (identifier form)
     QMap<QString, QString> parcela;     // every NotaECP row
     QMap<QString, QString> avista;      // the NotaECV row
+    // The apportionment of the note's charges ("Rateios Adicionais Itens"):
+    // "1" proportional per item, "2" as the XML gives them; empty: not chosen.
+    QString rateio;
     QString origem;                     // "Lançamento 000123" or "Nidral.ini"
-    bool vazia() const { return cabecalho.isEmpty() && parcela.isEmpty() && avista.isEmpty(); }
+    QStringList avisos;                 // values of Nidral.ini that were not taken, and why
+    bool vazia() const { return cabecalho.isEmpty() && parcela.isEmpty() && avista.isEmpty() && rateio.isEmpty(); }
 };
 
 // The choices of the last note posted from an emitter to a company (the
@@ -34,7 +39,8 @@ EscolhasNota escolhasDoIni(FbConexao& conexao, const QString& pastaPrograma, con
 
 // Fills the working note with the choices: the installments and the cash
 // row take them all; a header column is set only where the note has no
-// value of its own (for the ST kind: none or "0").
+// value of its own (for the ST kind: none or "0"); the apportionment, when
+// chosen, becomes the note's.
 // Returns how many values were set.
 int aplicaEscolhas(NotaTrabalho& nota, const EscolhasNota& e);
 

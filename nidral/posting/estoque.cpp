@@ -57,8 +57,6 @@ void fichaEstoque(ContextoLancamento& c, const Movimento& m)
     const double custo = TruncaDecimais(2, m.quantidade * m.custoUnitario);
     bool nova = false;
     const bool ok = c.grava(ttbEST_SDESTQ, chave, {m.empresa, m.item, ano, mes}, [&](TClasseBase& o) {
-        nova = valorCampo(o, "Data do Preco de Custo").isNull() && valorCampo(o, "Saldo Atual").toDouble() == 0
-            && valorCampo(o, "Custo Total Atual").toDouble() == 0 && valorCampo(o, "Ultimo Custo Atual").toDouble() == 0;
         const double saldo = TruncaDecimais(3, valorCampo(o, "Saldo Atual").toDouble() + sinal * m.convertida);
         const double total = TruncaDecimais(2, valorCampo(o, "Custo Total Atual").toDouble() + sinal * custo);
         defineCampo(o, "Saldo Atual", saldo);
@@ -70,7 +68,7 @@ void fichaEstoque(ContextoLancamento& c, const Movimento& m)
                 defineCampo(o, "Preco de Custo", TruncaDecimais(5, m.quantidade * m.custoUnitario / m.convertida));
         }
         if (saldo > 0 && total / saldo > 0) defineCampo(o, "Ultimo Custo Atual", TruncaDecimais(5, total / saldo));
-    });
+    }, &nova);
     if (!ok) {
         c.log.Texto().Erro(QStringLiteral("Estoque do item ") + m.item + QStringLiteral(" não atualizado !"));
         throw ErroLancamento(QStringLiteral("Estoque do item ") + m.item + QStringLiteral(" não atualizado"));

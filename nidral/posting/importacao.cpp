@@ -40,6 +40,7 @@ QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma
     const QString empresa = ec.asString(QStringLiteral("Codigo_da_Empresa")).trimmed();
     EscolhasNota e = escolhasDaUltimaNota(cx, ec.asString(QStringLiteral("Codigo")), empresa);
     if (e.vazia()) e = escolhasDoIni(cx, pastaPrograma, empresa);
+    for (const QString& aviso : std::as_const(e.avisos)) nucleo.log().Texto().Atencao(aviso);
     if (e.vazia()) return {};
     aplicaEscolhas(nucleo.nota(), e);
     return e.origem;
@@ -87,7 +88,10 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
         return naturezaFrete.isEmpty() ? std::nullopt : std::optional<QString>(naturezaFrete);
     };
     nucleo.defineModo(ModoImportacao::NFe());
-    if (!nucleo.carrega(arquivo)) {
+    // The document read above is the one loaded and posted: the file is not read again.
+    std::shared_ptr<const nfe::Documento> lido;
+    if (!docs.empty()) lido = std::make_shared<const nfe::Documento>(std::move(docs.front()));
+    if (!nucleo.carrega(arquivo, lido)) {
         r.motivo = QStringLiteral("Arquivo não carregado");
         return r;
     }
@@ -112,7 +116,6 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
         return r;
     }
     auto c = contextoDoNucleo(nucleo);
-    if (!docs.empty()) c->documento = &docs.front();
     LancamentoNota lancamento(*c);
     const ResultadoLancamento l = lancamento.executa();
     r.situacao = l.importado ? ResultadoImportacao::Situacao::Importado : ResultadoImportacao::Situacao::Falhou;

@@ -90,10 +90,11 @@ std::unique_ptr<TClasseBase> ContextoLancamento::busca(TTabelas t, const QString
 }
 
 bool ContextoLancamento::grava(TTabelas t, const QStringList& chave, const QVariantList& valores,
-                               const std::function<void(TClasseBase&)>& preenche)
+                               const std::function<void(TClasseBase&)>& preenche, bool* inserido)
 {
     auto obj = busca(t, chave, valores);
     const bool existe = obj != nullptr;
+    if (inserido) *inserido = false;
     if (!existe) {
         obj = criaModelo(QLatin1Char('T') + IdentificadorTabela(t));
         if (!obj) throw ErroLancamento(QStringLiteral("Tabela sem modelo: ") + IdentificadorTabela(t));
@@ -101,7 +102,10 @@ bool ContextoLancamento::grava(TTabelas t, const QStringList& chave, const QVari
     }
     preenche(*obj);
     if (existe) return dao(t).Atualizar(*obj, chave, valores);
-    if (dao(t).Inserir(*obj)) return true;
+    if (dao(t).Inserir(*obj)) {
+        if (inserido) *inserido = true;
+        return true;
+    }
     // Inserted by another workstation since the search: change that one instead.
     auto outro = busca(t, chave, valores);
     if (!outro) return false;
@@ -245,6 +249,9 @@ private:
 // Attempts of a posting that meets conflicts with other workstations' postings.
 constexpr int kTentativasConflito = 5;
 
+// Ahead of each log line of an attempt that was rolled back.
+const QString kDesfeito = QStringLiteral("(desfeito) ");
+
 void esvazia(DataSet& ds)
 {
     if (ds.isEditing()) ds.cancel();
@@ -295,6 +302,8 @@ ResultadoLancamento LancamentoNota::executa()
                 explicit Comandos(ContextoLancamento& c_) : c(c_) { c.descartaComandos(); }
                 ~Comandos() { c.descartaComandos(); }
             } comandos(c);
+            // The lines of this attempt tell what it wrote only if it is kept.
+            c.log.abreTrecho();
             try {
                 Transacao tr(c.dm.conexao());
                 for (auto& p : passos) {
@@ -311,12 +320,14 @@ ResultadoLancamento LancamentoNota::executa()
             } catch (const std::exception& e) {
                 r.erro = QString::fromUtf8(e.what());
             }
+            if (r.importado) c.log.fechaTrecho();
+            else c.log.desfazTrecho(kDesfeito);
             if (r.importado || !houveConflito() || tentativa >= kTentativasConflito) break;
             // Another workstation changed the same rows or took the same number and
             // has committed by now (the engine waits for it before refusing): the
             // whole posting runs again, on the note as it was, in a new transaction.
             copia.restaura();
-            c.log.Texto().Atencao(QStringLiteral("Conflito com outra estação; lançamento refeito (tentativa %1 de %2)")
+            c.log.Texto().Atencao(QStringLiteral("Conflito com outra estação; refazendo o lançamento (tentativa %1 de %2)")
                                       .arg(tentativa + 1)
                                       .arg(kTentativasConflito));
         }
@@ -326,6 +337,8 @@ ResultadoLancamento LancamentoNota::executa()
     if (!r.importado) {
         copia.restaura();
         c.log.Texto().Erro(QStringLiteral("Documento ") + rotulo + QStringLiteral(" não importado. Verificar!"));
+        c.log.Texto().Simples(QStringLiteral("Nada foi gravado: as linhas marcadas ") + kDesfeito.trimmed()
+                              + QStringLiteral(" foram desfeitas"));
         if (!r.erro.isEmpty()) c.log.Texto().Erro(r.erro);
         c.log.Salvar();
         return r;
@@ -351,6 +364,12 @@ std::unique_ptr<ContextoLancamento> contextoDoNucleo(NucleoNidral& nucleo)
     if (c->modo.rotulo.isEmpty()) c->modo = ModoImportacao::NFe();
     NucleoNidral* n = &nucleo;
     c->parametro = [n](const QString& coluna) { return n->parametro(coluna); };
+    c->parametroTrabalhoX = nucleo.argumentoTrabalho.trimmed().toUpper() == QLatin1String("X");
+    // The document the load read: the posting never reads the file again.
+    if (!c->modo.cte) {
+        c->documentoDaNota = nucleo.nota().documento;
+        c->documento = c->documentoDaNota.get();
+    }
     // One cost context for every item of the posting, made when the first item
     // is costed; a state's ICMS rate is read once.
     auto custo = std::make_shared<std::optional<ContextoCusto>>();

@@ -61,6 +61,8 @@ public:
     ModoImportacao modo = ModoImportacao::NFe();
     // The document as read, for the item-master updates (nullptr: skipped).
     const nfe::Documento* documento = nullptr;
+    // Keeps the loaded note's document alive while the posting uses it.
+    std::shared_ptr<const nfe::Documento> documentoDaNota;
     // A column of the note company's entry parameters (EST_P_ENTRA); empty
     // when there are none.
     std::function<QString(const QString& coluna)> parametro;
@@ -106,8 +108,9 @@ public:
     // is none; `preenche` sets the columns on the stored record (or on an
     // empty one). A record another workstation inserted meanwhile is found
     // again and updated. false when the database refused the write.
+    // *inserido tells whether the record was new.
     bool grava(TTabelas t, const QStringList& chave, const QVariantList& valores,
-               const std::function<void(TClasseBase&)>& preenche);
+               const std::function<void(TClasseBase&)>& preenche, bool* inserido = nullptr);
     // Inserts a record under a freshly drawn number (column `coluna`): a
     // number another workstation took in the meantime is drawn again, a
     // record found under it is never edited. An exhausted series raises.

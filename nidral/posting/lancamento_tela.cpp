@@ -2,7 +2,6 @@
 
 #include "dataset.h"
 #include "log.h"
-#include "nfe_leitor.h"
 #include "nucleo_nidral.h"
 
 namespace nidral {
@@ -12,16 +11,6 @@ ResultadoLancamento lancaNotaCarregada(NucleoNidral& nucleo)
     auto c = contextoDoNucleo(nucleo);
     DataSet& ei = nucleo.nota().buffer(NotaTrabalho::NotaEI);
     if (!ei.isEmpty()) c->cfoItemAtual = ei.asString(QStringLiteral("CFO")).trimmed();
-    std::vector<nfe::Documento> docs;
-    if (!nucleo.modo().cte && !nucleo.caminhoArquivo().isEmpty()) {
-        try {
-            docs = nfe::leArquivo(nucleo.caminhoArquivo());
-        } catch (const std::exception& e) {
-            // Without the document the item master is not complemented; the note still posts.
-            nucleo.log().Texto().Atencao(QStringLiteral("Complementos dos itens não lidos: ") + QString::fromUtf8(e.what()));
-        }
-    }
-    if (!docs.empty()) c->documento = &docs.front();
     c->progresso = nucleo.progresso;
     if (nucleo.ocupado) nucleo.ocupado(true);
     LancamentoNota lancamento(*c);

@@ -9,9 +9,9 @@ namespace nidral {
 
 class NucleoNidral;
 
-// Posts the core's note: the document is read again from the loaded file
-// for the item-master updates; the header's CFO is that of the item row
-// current in the grid. The outcome is in the core's log.
+// Posts the core's note with the document its load read (the item-master
+// updates use it; the file is not read again); the header's CFO is that of
+// the item row current in the grid. The outcome is in the core's log.
 ResultadoLancamento lancaNotaCarregada(NucleoNidral& nucleo);
 
 // "Confirma Importar " + label + " " + document number (left-padded with

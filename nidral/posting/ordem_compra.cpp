@@ -11,6 +11,7 @@
 #include "log.h"
 #include "transacao.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace nidral {
@@ -34,21 +35,30 @@ public:
         const int cItem = itens.fieldIndex(QStringLiteral("Item_da_OC"));
         const int cQuantidade = itens.fieldIndex(QStringLiteral("Quantidade"));
         const int cEntregue = itens.fieldIndex(QStringLiteral("Quantidade_Entregue"));
-        bool completa = true;
+        // Each order is complete or not by its own lines: a note may answer
+        // several orders, and one delivered in full closes while another
+        // still waits for goods.
+        QStringList ordens;
+        QHash<QString, bool> completa;
         for (int l = 0; l < itens.recordCount(); ++l) {
             const QString ordem = itens.valueAt(l, cOrdem).toString().trimmed();
             const double entregue = itens.valueAt(l, cEntregue).toDouble();
-            if (itens.valueAt(l, cQuantidade).toDouble() - entregue > 0.0005) completa = false;
+            if (!completa.contains(ordem)) {
+                ordens << ordem;
+                completa.insert(ordem, true);
+            }
+            if (itens.valueAt(l, cQuantidade).toDouble() - entregue > 0.0005) completa[ordem] = false;
             executaSql(c.dm.conexao(),
                        QStringLiteral("UPDATE COM_OCI SET \"Quantidade Entregue\" = ? WHERE \"Numero da OC\" = ? AND \"Item da OC\" = ?"),
                        {entregue, ordem, itens.valueAt(l, cItem).toInt()});
             c.log.Texto().Simples(QStringLiteral("OCI ") + ordem + QStringLiteral(" Atualizado "));
         }
-        const QString oc = c.cab("Numero_da_OC").isEmpty() ? itens.valueAt(0, cOrdem).toString().trimmed() : c.cab("Numero_da_OC");
-        const QString situacao = completa ? QStringLiteral("ENTREGUE") : QStringLiteral("ABERTO");
-        executaSql(c.dm.conexao(), QStringLiteral("UPDATE COM_OCC SET \"Situacao da OC\" = ? WHERE \"Numero da OC\" = ?"),
-                   {situacao, oc});
-        c.log.Texto().Simples(QStringLiteral("Ordem de Compra ") + oc + QStringLiteral(" Atualizado ") + situacao);
+        for (const QString& oc : std::as_const(ordens)) {
+            const QString situacao = completa.value(oc) ? QStringLiteral("ENTREGUE") : QStringLiteral("ABERTO");
+            executaSql(c.dm.conexao(), QStringLiteral("UPDATE COM_OCC SET \"Situacao da OC\" = ? WHERE \"Numero da OC\" = ?"),
+                       {situacao, oc});
+            c.log.Texto().Simples(QStringLiteral("Ordem de Compra ") + oc + QStringLiteral(" Atualizado ") + situacao);
+        }
     }
 };
 

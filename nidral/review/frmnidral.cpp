@@ -293,6 +293,8 @@ void TfrmNidral::montaComandos()
     liga(Comando::Importar, [this] {
         if (!validaNota() || !TMensagens::MSG_Conf_Geral(perguntaConfirmacao(*m_nucleo)))
             return;
+        // The apportionment the clerk chose is the one the posting applies.
+        m_nucleo->nota().Informa_Rateio = modoRateioEscolhido();
         if (lancaNotaCarregada(*m_nucleo).importado)
             limpaAposLancamento();
         atualizaComandos();
@@ -305,6 +307,9 @@ void TfrmNidral::montaComandos()
     connect(ultimaVez, &QAction::triggered, this, [this] {
         protegido([this] {
             const QString origem = preencheComoUltimaVez(*m_nucleo, DiretorioAplicacao());
+            m_rateio->setCurrentText(QString::fromUtf8(m_nucleo->nota().Informa_Rateio == QLatin1String("1")
+                                                           ? kRateioProporcional
+                                                           : kRateioInformadoXml));
             if (origem.isEmpty())
                 m_log->Texto().Atencao(QStringLiteral("Nenhuma nota anterior deste fornecedor nem padrões da empresa"));
             else

@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -279,7 +280,15 @@ QString NucleoNidral::preparaPastaTrabalho()
     return pasta;
 }
 
-bool NucleoNidral::carrega(const QString& arquivo)
+QString NucleoNidral::argumentoTrabalhoDoPrograma()
+{
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2 || args.at(1).startsWith(QLatin1String("--")))
+        return {};
+    return args.at(1);
+}
+
+bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Documento> lido)
 {
     if (!m_nota || !m_refs || FErrO) {
         m_log.Texto().Erro(QStringLiteral("Arquivos não carregados"));
@@ -289,7 +298,7 @@ bool NucleoNidral::carrega(const QString& arquivo)
     // button chose it (never in conference mode, which books NF-e only); the
     // next load starts again from the mode the user chose.
     m_modo = m_modoEscolhido;
-    if (!m_modo.cte && !m_modo.conferencia) {
+    if (!m_modo.cte && !m_modo.conferencia && !lido) {
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly) && cte::ehCte(f.readAll()))
             m_modo = ModoImportacao::CTe();
@@ -315,6 +324,7 @@ bool NucleoNidral::carrega(const QString& arquivo)
         return carregaCte(arquivo);
     CarregadorNFe carregador(*m_nota, *m_refs, m_log);
     carregador.anexaReacoes = [this](NotaTrabalho&) { anexaReacoes(); };
+    carregador.lido = std::move(lido);
     const bool ok = carregador.carrega(arquivo, m_modo);
     m_arquivo = carregador.nomeArquivo();
     return ok;

@@ -59,11 +59,12 @@ public:
     // its "*.txt" files deleted (failures ignored). Returns its path.
     QString preparaPastaTrabalho();
     // Loads a document into a recreated working note with the current mode;
-    // attaches the reactions. Failures are in the log; false then.
-    bool carrega(const QString& arquivo);
+    // attaches the reactions. Failures are in the log; false then. `lido`:
+    // the NF-e of that file already read by the caller (not read again).
+    bool carrega(const QString& arquivo, std::shared_ptr<const nfe::Documento> lido = {});
     // Name of the last loaded file (no folder); empty when none.
     const QString& arquivo() const { return m_arquivo; }
-    // The loaded file with its folder (the posting reads the document again).
+    // The loaded file with its folder.
     const QString& caminhoArquivo() const { return m_caminhoArquivo; }
 
     // Reactions of the header (attached by each load).
@@ -124,6 +125,11 @@ public:
     std::function<std::optional<QString>()> escolheEmpresaCte;
     // Line of the support contact after a failed start ("" = no telephone).
     QString telefoneSuporte;
+    // The first command-line argument when it is not an option (the back
+    // office's place as the program was started); one installation's
+    // transfer requisition runs only when it is "X".
+    QString argumentoTrabalho = argumentoTrabalhoDoPrograma();
+    static QString argumentoTrabalhoDoPrograma();
 
 private:
     // The states' ICMS rates read while every item is recalculated, so that

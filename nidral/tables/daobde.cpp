@@ -198,7 +198,8 @@ void TDaoBDE::adicionaCondicoes(const QStringList& Campos, const QVariantList& V
         switch (c ? c->letra : 'S') {
         case 'I': b = v.isNull() ? nuloInteiro() : QVariant(v.toInt()); break;
         case 'F': b = v.isNull() ? nuloNumero() : QVariant(v.toDouble()); break;
-        case 'D': b = v.isNull() ? nuloData() : QVariant(v.toDate()); break;
+        // An empty date of a model record is an invalid QDate, not a null variant.
+        case 'D': b = v.isNull() || !v.toDate().isValid() ? nuloData() : QVariant(v.toDate()); break;
         default: b = v.isNull() ? nuloTexto() : QVariant(v.toString()); break;   // as typed, never upper-cased
         }
         m_parametros.append({QStringLiteral("p") + id, b});

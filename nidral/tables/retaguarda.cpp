@@ -385,6 +385,46 @@ void preencheDemo(TDM_BDE& dm)
                            {"Quantidade", 1.0}, {"Quantidade_Entregue", 0.0}, {"Unidade_Fiscal", "LT"},
                            {"Preco_Unitario", 1500.0}, {"Preco_Total", 1500.0}, {"Fator_de_Conversao", 1.0},
                            {"Unidade_Interna", "LT"}, {"CFO", "2403"}});
+    // The supplier of the public sample that names its buyer's order on its item
+    // (xPed 230772, nItemPed 1): its product known through the supplier link and
+    // the order open, so that loading that file as it stands ties its item to the
+    // order and posting it delivers the order. Coded apart, as the carrier.
+    s.insere(ttbCAD_DESTINAT, M{{"Codigo", "5901"}, {"Tipo", "F"}, {"Nome_Fantasia_EmitDest", "UNIMAKE - PARANAVAI"},
+                                {"Razao_Social", "UNIMAKE SOLUCOES CORPORATIVAS LTDA"}, {"Endereco", "RUA ANTONIO FELIPE, 01500"},
+                                {"Bairro", "CENTRO"}, {"CEP", "87.704-030"}, {"Cidade", "PARANAVAI"}, {"UF", "PR"},
+                                {"CGC", "06.117.473/0001-50"}, {"IE", "9032000301"}, {"Tipo_Pessoa", "JURIDICA"},
+                                {"Consumidor_Final", "N"}, {"Data_Cadastro", hoje}, {"Inativo", "N"}, {"Pais", "BRASIL"},
+                                {"Codigo_Plano_Conta", "2.01.001"}, {"Descricao_Plano_Conta", "COMPRAS DE MERCADORIAS"},
+                                {"Codigo_CCusto", "001"}, {"Descricao_CCusto", "ADMINISTRATIVO"}, {"Regime_Tributario", "1"}});
+    s.insere(ttbEST_ITENS, M{{"Codigo_do_Item", "0000000008"}, {"Descricao_do_Item", "TERMINAL DE AUTOMACAO COMERCIAL"},
+                             {"Unidade_Fiscal", "UN"}, {"Unidade_Interna", "UN"}, {"Unidade_Entrada", "UN"},
+                             {"Fator_de_Conversao", 1.0}, {"Tipo_do_Item", "M"}, {"Tributacao_de_ICMS", "D"},
+                             {"Aliquota_de_ICMS", 18.0}, {"Tributacao_de_IPI", "N"}, {"Tributacao_de_ISSQN", "N"},
+                             {"Tipo_Tributacao", "000"}, {"Codigo_Fornecedor", "01042"}, {"NCM", "84714900"}, {"Inativo", "N"},
+                             {"Data_Cadastro", hoje}, {"Referencia", "01042"}, {"IPI_CST", "49"}, {"PIS_CST", "50"},
+                             {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"}, {"COFINS_Aliquota", 7.6}, {"CSOSN", "900"},
+                             {"Pais", "BRASIL"}});
+    s.insere(ttbEST_ITEN_COM, M{{"Codigo_do_Item", "0000000008"}, {"Edita_Descricao_do_Item", "N"}, {"Indice_Preco_de_Venda", 1.8},
+                                {"Situacao", "A"}, {"Fracionado", "N"}, {"Composto", "N"}, {"Peso_Variavel", "N"},
+                                {"Genero", "84"}});
+    s.insere(ttbEST_FORNPROD, M{{"Codigo", "5901"}, {"Codigo_Fornecedor", "01042"}, {"Codigo_do_Item", "0000000008"},
+                                {"Descricao_do_Item", "TERMINAL DE AUTOMACAO COMERCIAL"}, {"Unidade_Entrada", "UN"},
+                                {"Tributacao_de_IPI", "N"}, {"Tributacao_de_ICMS", "D"}, {"Aliquota_de_ICMS", 12.0},
+                                {"Fator_de_Conversao", 1.0}, {"CFO", "2102"}, {"Tipo_Tributacao", "000"}, {"IPI_CST", "49"},
+                                {"PIS_CST", "50"}, {"CSOSN", "900"}, {"PIS_Aliquota", 1.65}, {"COFINS_CST", "50"},
+                                {"COFINS_Aliquota", 7.6}});
+    s.insere(ttbCOM_OCC, M{{"Numero_da_OC", "230772"}, {"Codigo_da_Empresa", "0001"}, {"Nome_Fantasia_Empresa", "DANIELA"},
+                           {"Tipo", "F"}, {"Codigo", "5901"}, {"Nome_Fantasia_EmitDest", "UNIMAKE - PARANAVAI"},
+                           {"Tipo_Pessoa", "JURIDICA"}, {"Razao_Social", "UNIMAKE SOLUCOES CORPORATIVAS LTDA"},
+                           {"Cidade", "PARANAVAI"}, {"UF", "PR"}, {"CGC", "06.117.473/0001-50"},
+                           {"Data_de_Emissao", hoje.addDays(-12)}, {"Data_de_Entrega", hoje.addDays(2)}, {"CFO", "2102"},
+                           {"Valor_Mercadoria", 84.9}, {"Valor_Mercadoria_Liquido", 84.9}, {"Valor_Nota_Fiscal", 84.9},
+                           {"Situacao_da_OC", "ABERTO"}, {"Tipo_de_Pagamento", "V"}, {"Codigo_da_Tabela", "0001"}});
+    s.insere(ttbCOM_OCI, M{{"Numero_da_OC", "230772"}, {"Item_da_OC", 1}, {"Codigo_da_Empresa", "0001"},
+                           {"Tipo_do_Item", "M"}, {"Codigo_do_Item", "0000000008"},
+                           {"Descricao_do_Item", "TERMINAL DE AUTOMACAO COMERCIAL"}, {"Quantidade", 1.0},
+                           {"Quantidade_Entregue", 0.0}, {"Unidade_Fiscal", "UN"}, {"Preco_Unitario", 84.9},
+                           {"Preco_Total", 84.9}, {"Fator_de_Conversao", 1.0}, {"Unidade_Interna", "UN"}, {"CFO", "2102"}});
     // An earlier note of the diesel supplier, posted by hand: the unattended import
     // takes the clerk's choices (ST kind, account, launch type, payment form) from it.
     s.insere(ttbEST_NOTAEC, M{{"Numero_do_Lancamento", "000001"}, {"Codigo_da_Empresa", "0001"},

@@ -246,7 +246,7 @@ QString lancamentoPostado(const Execucao& e, const QString& arquivo)
     return {};
 }
 
-int repeticoes(const Execucao& e) { return int(e.log.count(QStringLiteral("lançamento refeito"))); }
+int repeticoes(const Execucao& e) { return int(e.log.count(QStringLiteral("refazendo o lançamento"))); }
 
 } // namespace
 

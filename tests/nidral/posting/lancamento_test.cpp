@@ -6,8 +6,10 @@
 
 #include "dm_bde.h"
 #include "fbconexao.h"
+#include "escolhas.h"
 #include "importacao.h"
 #include "lancamento.h"
+#include "lancamento_tela.h"
 #include "nfe_leitor.h"
 #include "mensagens.h"
 #include "modelo.h"
@@ -17,8 +19,10 @@
 #include "transacao.h"
 
 #include <QDate>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <map>
 
 using namespace nidral;
@@ -649,8 +653,12 @@ TEST(Lancamento, ConflitoComOutraEstacaoRefazOLancamento)
         const ResultadoLancamento r = p.posta();
         ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
         EXPECT_EQ(r.numeroLancamento, QString::fromLatin1(caso.numeroEsperado));
-        EXPECT_EQ(t.linhasCom(QStringLiteral("Conflito com outra estação; lançamento refeito (tentativa 2 de 5)")), 1) << t.textoLog();
+        EXPECT_EQ(t.linhasCom(QStringLiteral("Conflito com outra estação; refazendo o lançamento (tentativa 2 de 5)")), 1) << t.textoLog();
         EXPECT_EQ(t.linhasCom(QStringLiteral("não importado")), 0) << t.textoLog();
+        // The first attempt's lines are marked undone, the kept attempt's are not.
+        EXPECT_EQ(t.linhasCom(QStringLiteral("|(desfeito) Ok     : Estado cadastrado PR")), 1) << t.textoLog();
+        EXPECT_EQ(t.linhasCom(QStringLiteral("|Ok     : Estado cadastrado PR")), 1) << t.textoLog();
+        EXPECT_EQ(t.linhasCom(QStringLiteral("|NotaEC gravada")), 1) << t.textoLog();
 
         // The note once, with its item and title.
         EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ?"), {r.numeroLancamento}), 1);
@@ -667,4 +675,298 @@ TEST(Lancamento, ConflitoComOutraEstacaoRefazOLancamento)
                              .toDouble(),
                          std::max(caso.saldoAntes, 0.0) + 10 + quantidade);
     }
+}
+
+namespace {
+
+// The granola note with every row given an item (the rows the demo does not
+// know become the frying pan), its choices filled as a clerk would.
+void preparaNotaDosCereais(Tela& t)
+{
+    ASSERT_TRUE(t.carrega()) << t.textoLog();
+    preencheEscolhas(t);
+    DataSet& ei = t.ei();
+    for (ei.first(); !ei.eof(); ei.next()) {
+        if (!t.eis("Codigo_do_Item").trimmed().isEmpty()) continue;
+        ei.edit();
+        ei.setValue(QStringLiteral("Codigo_do_Item"), QStringLiteral("0000000003"));
+        ei.post();
+    }
+    ei.first();
+}
+
+QVariant colunaDoItem(TDM_BDE& dm, const char* coluna, const QString& lancamento, int sequencia)
+{
+    return valor(dm, QStringLiteral("SELECT \"%1\" FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ? AND "
+                                    "\"Sequencia do Lancamento\" = ?").arg(QString::fromLatin1(coluna)),
+                 {lancamento, sequencia});
+}
+
+} // namespace
+
+// The apportionment the company's defaults choose (no earlier note of the
+// supplier) decides what the tables receive: proportionally, the note's
+// discount of 40.70 is spread over all 16 items (the cents left over on the
+// first), so an item the XML gave no discount gets its share, which lowers its
+// cost, its stock value, its purchase price and its PIS/COFINS base; as in the
+// XML, the two items the supplier discounted keep their discount alone. The
+// mode is written on the note, and the supplier's next note takes it from there.
+TEST(Lancamento, RateioEscolhidoChegaAsTabelas)
+{
+    struct Caso {
+        const char* ini;            // the Rateio key of [Importacao0001]
+        const char* modo;           // Inf_Rateios_Itens written
+        double desconto1, desconto2, desconto10;
+        double unitarioCotacao2;    // EST_COTACAO of item 0000000002 (row 2: 12 x 4.36)
+        double basePis2;
+    };
+    const Caso casos[] = {
+        {"Proporcional por Item", "1", 3.72, 2.44, 2.48, 4.1567, 49.88},
+        {"1", "1", 3.72, 2.44, 2.48, 4.1567, 49.88},
+        {"2", "2", 0.0, 0.0, 10.64, 4.36, 52.32},
+    };
+    std::map<std::string, double> custoItem2;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.ini);
+        Tela t;
+        ASSERT_TRUE(t.ativa());
+        preparaNotaDosCereais(t);
+        t.r.grava(QStringLiteral("Nidral.ini"), QByteArray("[Importacao0001]\nRateio=") + caso.ini + "\n");
+        EXPECT_EQ(preencheComoUltimaVez(*t.nucleo, t.r.pasta.path() + QLatin1Char('/')), QStringLiteral("Nidral.ini"));
+        Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+        const ResultadoLancamento r = p.posta();
+        ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+        TDM_BDE& dm = t.r.dm();
+        const QString n = r.numeroLancamento;
+        EXPECT_EQ(valor(dm, QStringLiteral("SELECT \"Inf_Rateios_Itens\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = ?"), {n})
+                      .toString(),
+                  QString::fromLatin1(caso.modo));
+        EXPECT_DOUBLE_EQ(colunaDoItem(dm, "Valor Desconto Total", n, 1).toDouble(), caso.desconto1);
+        EXPECT_DOUBLE_EQ(colunaDoItem(dm, "Valor Desconto Total", n, 2).toDouble(), caso.desconto2);
+        EXPECT_DOUBLE_EQ(colunaDoItem(dm, "Valor Desconto Total", n, 10).toDouble(), caso.desconto10);
+        // Cent-exact in both modes: the items carry the note's discount.
+        EXPECT_NEAR(valor(dm, QStringLiteral("SELECT SUM(\"Valor Desconto Total\") FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ?"), {n})
+                        .toDouble(),
+                    40.70, 1e-9);
+        EXPECT_DOUBLE_EQ(colunaDoItem(dm, "PIS_BC", n, 2).toDouble(), caso.basePis2);
+        EXPECT_DOUBLE_EQ(colunaDoItem(dm, "COFINS_BC", n, 2).toDouble(), caso.basePis2);
+        EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT \"Valor Unitario\" FROM EST_COTACAO WHERE \"Codigo do Item\" = "
+                                                  "'0000000002' AND \"Codigo\" = '5000'")).toDouble(),
+                         caso.unitarioCotacao2);
+        // The item's cost reaches its stock record.
+        const double custo = colunaDoItem(dm, "Custo Medio Unitario", n, 2).toDouble();
+        EXPECT_NEAR(valor(dm, QStringLiteral("SELECT \"Custo Total Atual\" FROM EST_SDESTQ WHERE \"Codigo da Empresa\" = '0001' "
+                                             "AND \"Codigo do Item\" = '0000000002'")).toDouble(),
+                    std::trunc(12 * custo * 100 + 1e-6) / 100, 1e-9);
+        custoItem2[caso.modo] = custo;
+        // The supplier's last note now gives the same choice.
+        EXPECT_EQ(escolhasDaUltimaNota(dm.conexao(), QStringLiteral("5000"), QStringLiteral("0001")).rateio,
+                  QString::fromLatin1(caso.modo));
+    }
+    EXPECT_LT(custoItem2["1"], custoItem2["2"]);
+}
+
+// A Rateio value the program does not know is said in the log and the XML's
+// amounts are kept.
+TEST(Lancamento, RateioDesconhecidoNoIniEhAvisado)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    preparaNotaDosCereais(t);
+    t.r.grava(QStringLiteral("Nidral.ini"), "[Importacao0001]\nRateio=3\nConta=0002\n");
+    preencheComoUltimaVez(*t.nucleo, t.r.pasta.path() + QLatin1Char('/'));
+    EXPECT_EQ(t.nucleo->nota().Informa_Rateio, QStringLiteral("2"));
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Rateio \"3\" de Importacao0001 em Nidral.ini não reconhecido")), 1) << t.textoLog();
+}
+
+// Client "0294" started on the back office "X", with the transfer switched on
+// from a date not after the note's entry: the goods go on a requisition to the
+// stock place "0003" (header, item, both month records); started on another
+// place nothing of it is made. The first entry of an item in a month says
+// that its month record was created.
+TEST(Lancamento, RequisicaoDeTransferenciaDoCliente0294)
+{
+    struct Caso {
+        const char* argumento;
+        bool requisicao;
+    };
+    for (const Caso& caso : {Caso{"x", true}, Caso{"X", true}, Caso{"/srv/retaguarda", false}, Caso{"", false}}) {
+        SCOPED_TRACE(caso.argumento);
+        Tela t([](teste::Retaguarda& r) {
+            executaSql(r.dm().conexao(), QStringLiteral("UPDATE CAD_SYSTABLE SET \"Codigo do Cliente\" = '0294'"));
+            executaSql(r.dm().conexao(), QStringLiteral("UPDATE EST_P_ENTRA SET \"Utiliza_Transferencia\" = 'S', "
+                                                        "\"Data_Transferencia\" = ?"),
+                       {QDate(2018, 1, 1)});
+        });
+        t.nucleo->argumentoTrabalho = QString::fromLatin1(caso.argumento);
+        ASSERT_TRUE(t.ativa());
+        const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
+        const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'));
+        ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
+        TDM_BDE& dm = t.r.dm();
+        auto saldo = [&](const char* empresa) {
+            return valor(dm, QStringLiteral("SELECT \"Saldo Atual\" FROM EST_SDESTQ WHERE \"Codigo da Empresa\" = ? AND "
+                                            "\"Codigo do Item\" = '0000000004'"),
+                         {QString::fromLatin1(empresa)}).toDouble();
+        };
+        EXPECT_EQ(t.linhasCom(QStringLiteral("Criada a ficha de estoque para o Item 0000000004")), caso.requisicao ? 2 : 1)
+            << t.textoLog();
+        if (!caso.requisicao) {
+            EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_RQCABECA")), 0);
+            EXPECT_DOUBLE_EQ(saldo("0001"), 1.0);
+            continue;
+        }
+        QSqlQuery h = executaSql(dm.conexao(), QStringLiteral("SELECT \"Numero do Lancamento\", \"Codigo da Empresa\", \"Codigo\", "
+                                                              "\"Tipo de Movimento\", \"Tipo de Operacao\", \"Lancamento Gerador\", "
+                                                              "\"Quantidade Total\", \"Sistema Gerador\" FROM EST_RQCABECA"));
+        ASSERT_TRUE(h.next()) << t.textoLog();
+        const QVariant requisicao = h.value(0);
+        EXPECT_EQ(h.value(1).toString(), QStringLiteral("0001"));
+        EXPECT_EQ(h.value(2).toString(), QStringLiteral("0003"));
+        EXPECT_EQ(h.value(3).toString(), QStringLiteral("S"));
+        EXPECT_EQ(h.value(4).toString(), QStringLiteral("T"));
+        EXPECT_EQ(h.value(5).toString(), r.numeroLancamento);
+        EXPECT_DOUBLE_EQ(h.value(6).toDouble(), 1.0);
+        EXPECT_EQ(h.value(7).toString(), QStringLiteral("IX"));
+        EXPECT_FALSE(h.next());
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_RQITEM WHERE \"Numero do Lancamento\" = ? AND "
+                                           "\"Codigo do Item\" = '0000000004' AND \"Quantidade\" = 1"),
+                        {requisicao}),
+                  1);
+        // In with the note, out to the stock place.
+        EXPECT_DOUBLE_EQ(saldo("0001"), 0.0);
+        EXPECT_DOUBLE_EQ(saldo("0003"), 1.0);
+        EXPECT_EQ(t.linhasCom(QStringLiteral("Requisição de Transferência gerada com sucesso !")), 1);
+    }
+}
+
+// A barcode the item master refuses to take (here a rule of the database) is
+// reported on its item and the note is posted all the same, the item without
+// the barcode.
+TEST(Lancamento, CodigoDeBarrasRecusadoNaoImpedeOLancamento)
+{
+    Tela t([](teste::Retaguarda& r) {
+        executaSql(r.dm().conexao(), QStringLiteral("CREATE EXCEPTION E_BARRAS 'codigo de barras recusado'"));
+        executaSql(r.dm().conexao(), QStringLiteral("CREATE TRIGGER T_BARRAS FOR EST_ITENS BEFORE UPDATE AS BEGIN "
+                                                    "IF (NEW.\"Codigo de Barras\" IS DISTINCT FROM OLD.\"Codigo de Barras\") "
+                                                    "THEN EXCEPTION E_BARRAS; END"));
+    });
+    ASSERT_TRUE(t.ativa());
+    preparaNotaDosCereais(t);
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    const ResultadoLancamento r = p.posta();
+    ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+    TDM_BDE& dm = t.r.dm();
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEI WHERE \"Numero do Lancamento\" = ?"), {r.numeroLancamento}), 16);
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Cod. Barras do item 0000000007 não foi atualizado !")), 1) << t.textoLog();
+    EXPECT_TRUE(valor(dm, QStringLiteral("SELECT \"Codigo de Barras\" FROM EST_ITENS WHERE \"Codigo do Item\" = '0000000007'"))
+                    .toString().trimmed().isEmpty());
+}
+
+// A note answering two orders of its supplier: each order's delivered
+// quantities grow by its own rows, and each is closed or kept open by its
+// own lines: the one delivered in full closes, the one still short stays open.
+TEST(Lancamento, NotaDeDuasOrdensFechaSoAEntregue)
+{
+    Tela t([](teste::Retaguarda& r) {
+        r.insere(QStringLiteral("COM_OCC"), {{"Numero da OC", "000002"}, {"Codigo da Empresa", "0001"}, {"Tipo", "F"},
+                                             {"Codigo", "5000"}, {"CFO", "2102"}, {"Situacao da OC", "ABERTO"}});
+        r.insere(QStringLiteral("COM_OCI"), {{"Numero da OC", "000002"}, {"Item da OC", 1}, {"Codigo da Empresa", "0001"},
+                                             {"Codigo do Item", "0000000007"}, {"Quantidade", 10.0},
+                                             {"Quantidade Entregue", 0.0}});
+    });
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega()) << t.textoLog();
+    preencheEscolhas(t);
+    DataSet& ei = t.ei();
+    double granola = 0, granolaMais = 0;
+    for (ei.first(); !ei.eof(); ei.next()) {
+        const QString item = t.eis("Codigo_do_Item").trimmed();
+        const char* ordem = item == QLatin1String("0000000007") ? "000002"
+            : (item == QLatin1String("0000000001") || item == QLatin1String("0000000002")) ? "000001" : nullptr;
+        if (!ordem) continue;
+        (item == QLatin1String("0000000007") ? granolaMais : granola) += ei.asFloat(QStringLiteral("Quantidade"));
+        ei.edit();
+        ei.setValue(QStringLiteral("Numero_da_OC"), QString::fromLatin1(ordem));
+        ei.post();
+    }
+    ASSERT_DOUBLE_EQ(granolaMais, 10.0);   // the whole of order 000002
+    ASSERT_GT(granola, 0.0);
+    t.ec().edit();
+    t.ec().setValue(QStringLiteral("Numero_da_OC"), QStringLiteral("000001"));
+    t.ec().post();
+    // Every row an item, so the note posts.
+    for (ei.first(); !ei.eof(); ei.next()) {
+        if (!t.eis("Codigo_do_Item").trimmed().isEmpty()) continue;
+        ei.edit();
+        ei.setValue(QStringLiteral("Codigo_do_Item"), QStringLiteral("0000000003"));
+        ei.post();
+    }
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    const ResultadoLancamento r = p.posta();
+    ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+    TDM_BDE& dm = t.r.dm();
+    auto situacao = [&](const char* oc) {
+        return valor(dm, QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = ?"),
+                     {QString::fromLatin1(oc)}).toString().trimmed();
+    };
+    EXPECT_EQ(situacao("000002"), QStringLiteral("ENTREGUE")) << t.textoLog();
+    EXPECT_EQ(situacao("000001"), QStringLiteral("ABERTO"));
+    EXPECT_DOUBLE_EQ(valor(dm, QStringLiteral("SELECT \"Quantidade Entregue\" FROM COM_OCI WHERE \"Numero da OC\" = '000002'")).toDouble(),
+                     10.0);
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Ordem de Compra 000002 Atualizado ENTREGUE")), 1);
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Ordem de Compra 000001 Atualizado ABERTO")), 1);
+}
+
+// Posted from the screen, the note works on the document its load read: the
+// file moved away meanwhile, the item master still gets its NCM and CEST.
+TEST(Lancamento, TelaLancaComODocumentoDaCarga)
+{
+    Tela t([](teste::Retaguarda& r) {
+        executaSql(r.dm().conexao(), QStringLiteral("UPDATE EST_ITENS SET NCM = NULL WHERE \"Codigo do Item\" = '0000000004'"));
+        executaSql(r.dm().conexao(), QStringLiteral("UPDATE EST_ITEN_COM SET CEST = NULL WHERE \"Codigo do Item\" = '0000000004'"));
+    });
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+    preencheEscolhas(t);
+    ASSERT_TRUE(QFile::remove(t.r.pasta.filePath(QStringLiteral("nota.xml"))));
+    const ResultadoLancamento r = lancaNotaCarregada(*t.nucleo);
+    ASSERT_TRUE(r.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+    TDM_BDE& dm = t.r.dm();
+    EXPECT_EQ(valor(dm, QStringLiteral("SELECT NCM FROM EST_ITENS WHERE \"Codigo do Item\" = '0000000004'")).toString(),
+              QStringLiteral("27101921"));
+    EXPECT_EQ(valor(dm, QStringLiteral("SELECT CEST FROM EST_ITEN_COM WHERE \"Codigo do Item\" = '0000000004'")).toString(),
+              QStringLiteral("0600400"));
+}
+
+// A posting that fails after writing: every line it wrote about rows is
+// marked undone in the log (and so in the saved file), none reads as done.
+TEST(Lancamento, LinhasDeLancamentoDesfeitoMarcadas)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+    preencheEscolhas(t);
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    p.c->sonda = [](const QString& passo, int) {
+        if (passo == QLatin1String("cotacao")) throw ErroLancamento(QStringLiteral("falha provocada"));
+    };
+    const ResultadoLancamento r = p.posta();
+    ASSERT_FALSE(r.importado);
+    for (const char* feito : {"NotaEC gravada", "cadastrado com sucesso", "Título", "Criada a ficha de estoque"}) {
+        SCOPED_TRACE(feito);
+        int linhas = 0;
+        for (const QString& l : t.log.LtLog()) {
+            if (!l.contains(QString::fromUtf8(feito))) continue;
+            ++linhas;
+            EXPECT_TRUE(l.startsWith(QStringLiteral("|(desfeito) "))) << l.toStdString();
+        }
+        EXPECT_GE(linhas, 1) << t.textoLog();
+    }
+    // What ends the log is not marked.
+    EXPECT_EQ(t.linhasCom(QStringLiteral("(desfeito) Erro   : Documento NF-e não importado")), 0);
+    // The frame keeps its width.
+    for (const QString& l : t.log.LtLog())
+        if (l.contains(QStringLiteral("(desfeito) NotaEC gravada"))) EXPECT_EQ(l.size(), t.log.MaxLargura + 1) << l.toStdString();
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Documento NF-e não importado. Verificar!")), 1);
 }

@@ -52,6 +52,12 @@ struct Carga {
     {
         defineVarianteProcesso(Variante::Nidral);
         log.MaxAltura = 100000;
+        // The demo's own supplier and order of this sample make way for the cases'.
+        for (const char* sql : {"DELETE FROM COM_OCI WHERE \"Numero da OC\" = '230772'",
+                                "DELETE FROM COM_OCC WHERE \"Numero da OC\" = '230772'",
+                                "DELETE FROM EST_FORNPROD WHERE \"Codigo\" = '5901'",
+                                "DELETE FROM CAD_DESTINAT WHERE \"Codigo\" = '5901'"})
+            executaSql(r.dm().conexao(), QString::fromLatin1(sql));
         r.insere(QStringLiteral("CAD_DESTINAT"), {{"Codigo", "7000"}, {"Tipo", "F"}, {"Nome Fantasia EmitDest", "UNIMAKE"},
                                                   {"Razao Social", "UNIMAKE SOLUCOES CORPORATIVAS LTDA"},
                                                   {"CGC", "06.117.473/0001-50"}});
@@ -233,4 +239,62 @@ TEST(OrdemDaNota, EmitenteComCnpjAlfanumerico)
         EXPECT_EQ(nota.buffer(NotaTrabalho::EmitenteCadastrar).recordCount(), 0);
         EXPECT_EQ(ec.asString(QStringLiteral("Numero_da_OC")).trimmed(), QString::fromLatin1(c.ocEsperada));
     }
+}
+
+// The public sample naming its buyer's order, as it stands, into the demo back
+// office: its supplier and open order are there, so the unattended import ties
+// the item to the order and, posting it, delivers the order in full.
+TEST(OrdemDaNota, AmostraPublicaComPedidoNoDemo)
+{
+    defineVarianteProcesso(Variante::Nidral);
+    QTemporaryDir d;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NIDRAL_HOME"), d.path());
+    env.insert(QStringLiteral("QUOR_RETAGUARDA_SENHA"), QStringLiteral("masterkey"));
+    const QString raiz = d.filePath(QStringLiteral("retaguarda"));
+    auto roda = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NIDRAL_EXECUTAVEL), args);
+        EXPECT_TRUE(p.waitForFinished(240000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    auto r = roda({QStringLiteral("--criar-retaguarda"), raiz, QStringLiteral("--demo")});
+    ASSERT_EQ(r.first, 0) << r.second.toStdString();
+    // The supplier has no earlier note: the company's defaults give the choices.
+    apoio::gravaArquivo(d.filePath(QStringLiteral("Nidral.ini")),
+                        "[Importacao0001]\nTipoOperacao=C\nConta=0001\nTipoLancamento=V\nFormaPagamento=01\n"
+                        "OperacaoCaixa=06\nHistorico=0001\n");
+
+    r = roda({raiz, QStringLiteral("--importar"), apoio::fixtures(QString::fromLatin1(kPedido)), QStringLiteral("--empresa"),
+              QStringLiteral("0001")});
+    ASSERT_EQ(r.first, 0) << r.second.toStdString();
+    EXPECT_TRUE(r.second.contains(QStringLiteral("Ordem de Compra 230772 sugerida pela nota"))) << r.second.toStdString();
+
+    FbParametros p;
+    p.senha = QStringLiteral("masterkey");
+    p.banco = bancoDaRaiz(raiz);
+    TDM_BDE dm(p);
+    ASSERT_TRUE(dm.sessaoAberta()) << dm.erroSessao().toStdString();
+    auto valor = [&](const QString& sql) {
+        QSqlQuery q = executaSql(dm.conexao(), sql);
+        return q.next() ? q.value(0) : QVariant();
+    };
+    const QString n = valor(QStringLiteral("SELECT \"Numero do Lancamento\" FROM EST_NOTAEC WHERE \"Chave_Acesso_NFe\" = "
+                                           "'41170706117473000150550010000463202612756525'")).toString();
+    ASSERT_FALSE(n.isEmpty()) << r.second.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Codigo\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = '%1'").arg(n)).toString(),
+              QStringLiteral("5901"));
+    QSqlQuery i = executaSql(dm.conexao(), QStringLiteral("SELECT \"Codigo do Item\", \"Numero da OC\", \"Item da OC\" FROM EST_NOTAEI "
+                                                          "WHERE \"Numero do Lancamento\" = ?"),
+                             {n});
+    ASSERT_TRUE(i.next());
+    EXPECT_EQ(i.value(0).toString(), QStringLiteral("0000000008"));
+    EXPECT_EQ(i.value(1).toString().trimmed(), QStringLiteral("230772"));
+    EXPECT_EQ(i.value(2).toInt(), 1);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT \"Quantidade Entregue\" FROM COM_OCI WHERE \"Numero da OC\" = '230772' "
+                                          "AND \"Item da OC\" = 1")).toDouble(),
+                     1.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT \"Situacao da OC\" FROM COM_OCC WHERE \"Numero da OC\" = '230772'")).toString().trimmed(),
+              QStringLiteral("ENTREGUE"));
 }

@@ -82,6 +82,8 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
     const DataSet& cp = janela.nucleo().nota().buffer(NotaTrabalho::NotaECP);
     EXPECT_EQ(cp.asString(QStringLiteral("Tipo_do_Pagamento")), QStringLiteral("03"));
     EXPECT_EQ(cp.asString(QStringLiteral("Codigo_da_Conta")), QStringLiteral("0002"));
+    // The apportionment the clerk picks is the one posted.
+    janela.caixaRateio()->setCurrentText(QStringLiteral("Proporcional por Item"));
 
     // The progress bar follows the rows being written.
     int maiorMaximo = 0, ultimoValor = 0;
@@ -101,6 +103,12 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
     EXPECT_EQ(TMensagens::chamadas().last().texto, QStringLiteral("Confirma Importar NF-e 122022 ?"));
     EXPECT_EQ(notas(r.dm()), 2) << janela.log().LtLog().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(janela.log().LtLog().join(QLatin1Char('\n')).contains(QStringLiteral("Documento NF-e Importado")));
+    {
+        QSqlQuery q = executaSql(r.dm().conexao(), QStringLiteral("SELECT \"Inf_Rateios_Itens\" FROM EST_NOTAEC WHERE \"Codigo\" = '5002' "
+                                                                 "ORDER BY \"Numero do Lancamento\" DESC"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("1"));
+    }
     EXPECT_FALSE(importar->isEnabled());
     EXPECT_GE(maiorMaximo, itens);
     EXPECT_EQ(ultimoValor, maiorMaximo);

@@ -59,13 +59,13 @@ TEST(NucleoNidral, AtualizarRecarregaAsReferencias)
 
     ASSERT_TRUE(t.carrega()) << t.textoLog();
     t.empresa(QStringLiteral("0001"));
-    ASSERT_EQ(occ->recordCount(), 2);   // the demo's two open orders
+    ASSERT_EQ(occ->recordCount(), 3);   // the demo's three open orders
     // An order of another state stays out; orders not open too.
     t.r.insere(QStringLiteral("COM_OCC"), {{"Numero da OC", "000002"}, {"Codigo da Empresa", "0001"}, {"Situacao da OC", "FECHADO"}});
     t.r.insere(QStringLiteral("COM_OCC"), {{"Numero da OC", "000003"}, {"Codigo da Empresa", "0001"}, {"Situacao da OC", "ABERTO"}});
     t.r.insere(QStringLiteral("COM_OCC"), {{"Numero da OC", "000004"}, {"Codigo da Empresa", "0002"}, {"Situacao da OC", "ABERTO"}});
     ASSERT_TRUE(t.nucleo->atualiza());
-    EXPECT_EQ(occ->recordCount(), 3);
+    EXPECT_EQ(occ->recordCount(), 4);
     EXPECT_GE(occ->find({QStringLiteral("Numero_da_OC")}, {QStringLiteral("000003")}), 0);
 }
 
