@@ -14,6 +14,7 @@
 #include "textos_carga.h"
 #include "transacao.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,15 @@ private:
 };
 
 } // namespace
+
+void registraAssinatura(NotaTrabalho& nota, TLog& log, const ResultadoAssinatura& assinatura)
+{
+    nota.Assinatura = assinatura;
+    if (assinatura.conferida())
+        log.Texto().Colorido({assinatura.linhaLog()}, {QColor(0, 128, 0)});
+    else
+        log.Texto().Erro(assinatura.linhaLog());
+}
 
 ErroCarga::ErroCarga(const QString& texto, const QString& detalhe)
     : std::runtime_error(texto.toStdString())
@@ -139,6 +149,9 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     if (docs.empty() || docs.front().det.empty())
         throw ErroCarga(kSemItens);
     const nfe::Documento& d = docs.front();
+    registraAssinatura(m_nota, m_log,
+                       nfe::ehTxt(conteudo) ? semAssinatura(QStringLiteral("o formato TXT não traz assinatura"))
+                                            : confereAssinatura(conteudo, d.chave()));
     m_nota.FEmitenteSimples = d.emit.CRT == 1 || d.emit.CRT == 2;
 
     const QString chave = d.chave();

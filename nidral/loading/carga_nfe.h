@@ -33,6 +33,10 @@ private:
     QString m_detalhe;
 };
 
+// Keeps the document's signature with the note and writes its line to the
+// log: green when "conferida", in error style otherwise.
+void registraAssinatura(NotaTrabalho& nota, TLog& log, const ResultadoAssinatura& assinatura);
+
 class CarregadorNFe {
 public:
     CarregadorNFe(NotaTrabalho& nota, ReferenciasCarga& refs, TLog& log);

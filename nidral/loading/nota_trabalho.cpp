@@ -126,6 +126,7 @@ void NotaTrabalho::recria()
     FTemST = false;
     FEmitenteSimples = false;
     Info_Adicional.clear();
+    Assinatura = ResultadoAssinatura();
     Informa_Rateio = QStringLiteral("2");
     FVSD_I_TX_ICMS_SAIDA = 0;
     FVSD_I_RD_ICMS_SAIDA = 0;

@@ -5,6 +5,7 @@
 // NotaEI) and the buffers of the registrations still pending. Each load
 // recreates them all, so nothing of an earlier document survives.
 
+#include "assinatura.h"
 #include "catalogo.h"
 
 #include <QString>
@@ -76,6 +77,9 @@ public:
     bool FEmitenteSimples = false;
     QString FRegimeTributario;
     QString Info_Adicional;
+    // The document's digital signature as the load found it; posting
+    // without a clerk refuses anything but "conferida".
+    ResultadoAssinatura Assinatura;
     QString Informa_Rateio = QStringLiteral("2");
     double FVSD_I_TX_ICMS_SAIDA = 0;
     double FVSD_I_RD_ICMS_SAIDA = 0;

@@ -46,7 +46,8 @@ QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma
 }
 
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
-                                     const QString& pastaPrograma, const QString& naturezaFrete)
+                                     const QString& pastaPrograma, const QString& naturezaFrete,
+                                     bool aceitaAssinaturaInvalida)
 {
     ResultadoImportacao r;
     TLog& log = nucleo.log();
@@ -90,6 +91,18 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
     if (!nucleo.carrega(arquivo)) {
         r.motivo = QStringLiteral("Arquivo não carregado");
         return r;
+    }
+    // A forged or changed document posts nothing, unless the company said
+    // it receives re-formatted files.
+    const ResultadoAssinatura& assinatura = nucleo.nota().Assinatura;
+    r.assinatura = assinatura.texto();
+    if (!assinatura.conferida()) {
+        if (!aceitaAssinaturaInvalida) {
+            r.situacao = ResultadoImportacao::Situacao::Recusado;
+            r.motivo = assinatura.linhaLog();
+            return r;
+        }
+        log.Texto().Atencao(QStringLiteral("Assinatura digital ") + assinatura.texto() + QStringLiteral(" aceita"));
     }
     DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
     ec.edit();
