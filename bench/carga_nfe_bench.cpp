@@ -1,8 +1,11 @@
-// Loading a generated 990-item NF-e into the working note against a back
-// office holding 100,000 items, against reading the same file alone. The
-// result that matters is the ratio (load / read), printed at the end.
+// Loading a generated 990-item NF-e, signed as an emitter signs it, into the
+// working note against a back office holding 100,000 items, against reading
+// the same file alone. The results that matter are the ratios (load / read,
+// and the signature check alone / read), printed at the end.
 
 #include "apoio_bench.h"
+#include "assinador.h"
+#include "assinatura.h"
 #include "carga_nfe.h"
 #include "dataset.h"
 #include "dm_bde.h"
@@ -14,6 +17,7 @@
 #include "variante.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -76,7 +80,13 @@ struct Ambiente {
     Ambiente()
     {
         defineVarianteProcesso(Variante::Nidral);
-        conteudo = geraNfe();
+        // Signed by a certificate of the emitter's company, valid on the emission date.
+        conteudo = nidral::assinador::assina(
+            geraNfe(), nidral::assinador::geraCertificado(QStringLiteral("FORNECEDOR DE TESTE:12345678000190"),
+                                                          QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC),
+                                                          QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)));
+        if (!nidral::confereAssinatura(conteudo).conferida())
+            qFatal("assinatura da nota não conferida");
         arquivo = pasta.filePath(QStringLiteral("nota.xml"));
         QFile f(arquivo);
         if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size())
@@ -111,7 +121,7 @@ struct Ambiente {
 };
 
 Ambiente* g_amb = nullptr;
-bench::Medida g_leitura, g_carga;
+bench::Medida g_leitura, g_carga, g_assinatura;
 
 void BM_LeituraNfe(benchmark::State& st)
 {
@@ -121,6 +131,16 @@ void BM_LeituraNfe(benchmark::State& st)
     });
 }
 BENCHMARK(BM_LeituraNfe)->Unit(benchmark::kMillisecond);
+
+// The signature check every load runs (digest, signature value, certificate).
+void BM_AssinaturaNfe(benchmark::State& st)
+{
+    bench::medir(st, g_assinatura, [] {
+        auto r = nidral::confereAssinatura(g_amb->conteudo);
+        benchmark::DoNotOptimize(r);
+    });
+}
+BENCHMARK(BM_AssinaturaNfe)->Unit(benchmark::kMillisecond);
 
 void BM_CargaNfe(benchmark::State& st)
 {
@@ -146,5 +166,9 @@ int main(int argc, char** argv)
     if (leitura > 0 && carga > 0)
         std::printf("\nCarga de %d itens contra %d itens cadastrados: %.1f vezes a leitura do arquivo\n",
                     kItensNota, kItensCadastro, carga / leitura);
+    const double assinatura = g_assinatura.media();
+    if (leitura > 0 && assinatura > 0 && carga > 0)
+        std::printf("Conferência da assinatura: %.1f ms, %.1f vezes a leitura do arquivo, %.0f%% da carga\n",
+                    assinatura * 1000, assinatura / leitura, 100 * assinatura / carga);
     return 0;
 }

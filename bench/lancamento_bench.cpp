@@ -337,7 +337,8 @@ void BM_LancamentoNota(benchmark::State& st)
             QElapsedTimer t;
             t.start();
             const nidral::ResultadoImportacao r =
-                nidral::importaDocumento(nucleo, g_amb->arquivoNota, QStringLiteral("0001"), g_amb->pasta.path() + QLatin1Char('/'));
+                nidral::importaDocumento(nucleo, g_amb->arquivoNota, QStringLiteral("0001"), g_amb->pasta.path() + QLatin1Char('/'),
+                                         QString(), true);
             const double s = t.nsecsElapsed() / 1e9;
             if (r.situacao != nidral::ResultadoImportacao::Situacao::Importado)
                 qFatal("não importou: %s\n%s", qPrintable(r.motivo), qPrintable(log.LtLog().join(QLatin1Char('\n'))));

@@ -89,6 +89,14 @@ public:
         return dlg->executa();
     }
 
+    int dialogoPadraoNao(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes) override
+    {
+        auto dlg = TMensagens::CreateMSG(donoPadrao());
+        dlg->configura(texto, tipo, botoes, 0);
+        dlg->definePadrao(BtNao);
+        return dlg->executa();
+    }
+
     QString lista(const QStringList& linhas, int indice) override
     {
         auto dlg = TMensagens::CreateMSG(donoPadrao());
@@ -246,6 +254,17 @@ void TfrmMensagem::criaBotoes()
         padrao->setDefault(true);
         padrao->setFocus();
     }
+}
+
+void TfrmMensagem::definePadrao(TBotoesMensagem b)
+{
+    QPushButton* padrao = botao(b);
+    if (!padrao)
+        return;
+    for (QPushButton* outro : std::as_const(m_criados))
+        outro->setDefault(false);
+    padrao->setDefault(true);
+    padrao->setFocus();
 }
 
 void TfrmMensagem::ajustaTamanho()

@@ -23,6 +23,8 @@ public:
 
     // Puts text, type and buttons in place and sizes the window.
     void configura(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajuda = 0);
+    // The button Enter presses (configura makes it Ok, else Sim).
+    void definePadrao(TBotoesMensagem b);
     // Option list: one radio item per line "caption=value".
     void configuraLista(const QStringList& linhas, int indice);
     void defineConfirmarSupervisor(bool sim) { m_confirmarSupervisor = sim; }

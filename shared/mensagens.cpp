@@ -162,12 +162,13 @@ void TMensagens::limpaRoteiro()
 
 namespace {
 
-int mostra(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajuda, bool confirmaSup)
+int mostra(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajuda, bool confirmaSup,
+           bool padraoNao = false)
 {
     if (estado().variante == Variante::Nidral)
         botoes = botoes - TMsgBotoes(BtDesbloqueio);
     if (semJanela()) {
-        TChamadaMensagem c{tipo, texto, botoes, ajuda, {}, resultadoPadrao(botoes), {}};
+        TChamadaMensagem c{tipo, texto, botoes, ajuda, {}, padraoNao ? int(MrNao) : resultadoPadrao(botoes), {}};
         if (auto r = proximaResposta(); r && r->codigo >= 0) {
             c.resultado = r->codigo;
             // The supervisor button runs the unlock, which says whether the
@@ -179,6 +180,8 @@ int mostra(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajud
         registra(std::move(c));
         return resultado;
     }
+    if (padraoNao)
+        return estado().apresentador->dialogoPadraoNao(texto, tipo, botoes);
     return estado().apresentador->dialogo(texto, tipo, botoes, ajuda, confirmaSup);
 }
 
@@ -197,6 +200,11 @@ bool TMensagens::MSG_Confirma()
 bool TMensagens::MSG_Conf_Geral(const QString& Texto_Mensagem, int Ajuda)
 {
     return MSG_DLG(Texto_Mensagem, MsConfirmacao, BtSim | BtNao, Ajuda) == MrSim;
+}
+
+bool TMensagens::MSG_Conf_Nao(const QString& Texto_Mensagem)
+{
+    return mostra(Texto_Mensagem, MsConfirmacao, BtSim | BtNao, 0, false, true) == MrSim;
 }
 
 bool TMensagens::MSG_Conf_Supervisor(const QString& Texto_Mensagem, bool ConfirmSup, int Ajuda)

@@ -76,6 +76,11 @@ public:
     // false when there is nothing to show a window on (no widget application).
     virtual bool disponivel() const = 0;
     virtual int dialogo(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes, int ajuda, bool confirmaSup) = 0;
+    // A question whose default button (Enter) is "Não".
+    virtual int dialogoPadraoNao(const QString& texto, TTipoMensagem tipo, TMsgBotoes botoes)
+    {
+        return dialogo(texto, tipo, botoes, 0, false);
+    }
     virtual QString lista(const QStringList& linhas, int indice) = 0;
 };
 
@@ -102,6 +107,9 @@ public:
                        int Ajuda = 0);
     static bool MSG_Confirma();
     static bool MSG_Conf_Geral(const QString& Texto_Mensagem, int Ajuda = 0);
+    // A question where "Não" keeps the data safe: the default button, and the
+    // answer in Roteiro/Lote mode when none is queued.
+    static bool MSG_Conf_Nao(const QString& Texto_Mensagem);
     static bool MSG_Conf_Supervisor(const QString& Texto_Mensagem, bool ConfirmSup, int Ajuda = 0);
     static void MSG_Atencao(const QString& Texto_Mensagem);
     static void MSG_Erro(const QString& Texto_Mensagem);

@@ -150,6 +150,7 @@ void CarregadorCTe::carregaOuFalha(const QString& arquivo)
     } catch (const nfe::ErroLeitura& e) {
         throw ErroCarga(kInvalido, e.texto());
     }
+    registraAssinatura(m_nota, m_log, confereAssinatura(conteudo, d.chave()));
     if (d.cancelamento.presente)
         throw ErroCarga(kCancelado, QStringLiteral("%1 - %2").arg(d.cancelamento.cStat).arg(d.cancelamento.xMotivo));
     const QString chave = d.chave();

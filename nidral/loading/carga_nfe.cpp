@@ -15,6 +15,7 @@
 #include "textos_carga.h"
 #include "transacao.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,15 @@ private:
 
 } // namespace
 
+void registraAssinatura(NotaTrabalho& nota, TLog& log, const ResultadoAssinatura& assinatura)
+{
+    nota.Assinatura = assinatura;
+    if (assinatura.conferida())
+        log.Texto().Colorido({assinatura.linhaLog()}, {QColor(0, 128, 0)});
+    else
+        log.Texto().Erro(assinatura.linhaLog());
+}
+
 ErroCarga::ErroCarga(const QString& texto, const QString& detalhe)
     : std::runtime_error(texto.toStdString())
     , m_detalhe(detalhe)
@@ -109,12 +119,16 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     // The document is read once: given by the caller, or from the file here.
     std::shared_ptr<const nfe::Documento> lidoAntes = std::move(lido);
     lido.reset();
+    // The bytes it was read from go with it: the signature is checked on them.
+    QByteArray conteudo = std::move(conteudoLido);
+    conteudoLido.clear();
     std::vector<nfe::Documento> docs;
-    if (!lidoAntes) {
+    if (!lidoAntes || conteudo.isEmpty()) {
+        lidoAntes.reset();
         QFile arq(arquivo);
         if (!arq.open(QIODevice::ReadOnly))
             throw ErroCarga(kInvalido, arq.errorString());
-        const QByteArray conteudo = arq.readAll();
+        conteudo = arq.readAll();
 
         // A line holding "nfe" marks an NF-e XML; the TXT form has none, so its
         // "NOTAFISCAL|" first line passes too.
@@ -149,6 +163,9 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
 
     const nfe::Documento& d = *lidoAntes;
     m_nota.documento = lidoAntes;
+    registraAssinatura(m_nota, m_log,
+                       nfe::ehTxt(conteudo) ? semAssinatura(QStringLiteral("o formato TXT não traz assinatura"))
+                                            : confereAssinatura(conteudo, d.chave()));
     m_nota.FEmitenteSimples = d.emit.CRT == 1 || d.emit.CRT == 2;
 
     const QString chave = d.chave();

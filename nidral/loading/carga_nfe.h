@@ -34,6 +34,10 @@ private:
     QString m_detalhe;
 };
 
+// Keeps the document's signature with the note and writes its line to the
+// log: green when "conferida", in error style otherwise.
+void registraAssinatura(NotaTrabalho& nota, TLog& log, const ResultadoAssinatura& assinatura);
+
 class CarregadorNFe {
 public:
     CarregadorNFe(NotaTrabalho& nota, ReferenciasCarga& refs, TLog& log);
@@ -50,6 +54,9 @@ public:
     // A document the caller has already read from the file: the load takes it
     // instead of reading the file again. Consumed by the next load.
     std::shared_ptr<const nfe::Documento> lido;
+    // The file's bytes `lido` was read from (its signature is checked on
+    // them); without them the file is read here after all.
+    QByteArray conteudoLido;
 
     // The field-change reactions of the review, attached at the end of every
     // load.

@@ -50,6 +50,19 @@ QJsonArray linhas(DataSet& ds)
     return a;
 }
 
+// The certificate that signed (null without one): holder, the CNPJ or CPF
+// it names, issuer, validity.
+QJsonValue certificadoJson(const ResultadoAssinatura& a)
+{
+    if (!a.temCertificado())
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("titular"), a.titular},
+                       {QStringLiteral("documento"), a.documentoTitular},
+                       {QStringLiteral("emissor"), a.emissor},
+                       {QStringLiteral("valido_de"), a.validoDe.toString(Qt::ISODate)},
+                       {QStringLiteral("valido_ate"), a.validoAte.toString(Qt::ISODate)}};
+}
+
 } // namespace
 
 bool pedeCarregar(const QStringList& argumentos) { return argumentos.contains(QStringLiteral("--carregar")); }
@@ -134,6 +147,9 @@ int executaCarregar(const QStringList& argumentos, QTextStream& saida, QTextStre
             pend.insert(QStringLiteral("ncm"), linhas(nota.buffer(NotaTrabalho::Ncm)));
             pend.insert(QStringLiteral("cest"), linhas(nota.buffer(NotaTrabalho::Cest)));
             o.insert(QStringLiteral("cadastros_pendentes"), pend);
+            o.insert(QStringLiteral("assinatura"), nota.Assinatura.texto());
+            o.insert(QStringLiteral("assinatura_motivo"), nota.Assinatura.motivo);
+            o.insert(QStringLiteral("certificado"), certificadoJson(nota.Assinatura));
             o.insert(QStringLiteral("carregada"), ok);
             saida << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
         }

@@ -127,6 +127,7 @@ void NotaTrabalho::recria()
     FTemST = false;
     FEmitenteSimples = false;
     Info_Adicional.clear();
+    Assinatura = ResultadoAssinatura();
     Informa_Rateio = QStringLiteral("2");
     documento.reset();
     FVSD_I_TX_ICMS_SAIDA = 0;

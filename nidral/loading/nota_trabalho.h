@@ -5,6 +5,7 @@
 // NotaEI) and the buffers of the registrations still pending. Each load
 // recreates them all, so nothing of an earlier document survives.
 
+#include "assinatura.h"
 #include "catalogo.h"
 
 #include <QString>
@@ -80,6 +81,9 @@ public:
     bool FEmitenteSimples = false;
     QString FRegimeTributario;
     QString Info_Adicional;
+    // The document's digital signature as the load found it; posting
+    // without a clerk refuses anything but "conferida".
+    ResultadoAssinatura Assinatura;
     QString Informa_Rateio = QStringLiteral("2");
     // The NF-e as the load read it: every later step (the item-master
     // updates of the posting) works on it, never on the file again. Empty

@@ -29,8 +29,10 @@ QString textoSituacao(ResultadoImportacao::Situacao s)
     return QStringLiteral("falhou");
 }
 
-const char* kUso = "uso: nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--natureza <código>] [--json]\n"
-                   "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--natureza <código>] [--json]\n";
+const char* kUso = "uso: nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--natureza <código>]\n"
+                   "              [--aceitar-assinatura-invalida] [--json]\n"
+                   "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--natureza <código>]\n"
+                   "              [--aceitar-assinatura-invalida] [--json]\n";
 
 } // namespace
 
@@ -43,7 +45,7 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
 {
     QStringList resto, arquivos;
     QString arquivo, pasta, empresa, natureza;
-    bool json = false;
+    bool json = false, aceitaAssinatura = false;
     for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         const bool temValor = i + 1 < argumentos.size();
@@ -52,6 +54,7 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
         else if (a == QLatin1String("--empresa") && temValor) empresa = argumentos[++i];
         else if (a == QLatin1String("--natureza") && temValor) natureza = argumentos[++i];
         else if (a == QLatin1String("--json")) json = true;
+        else if (a == QLatin1String("--aceitar-assinatura-invalida")) aceitaAssinatura = true;
         else if (a.startsWith(QLatin1String("--"))) {
             erros << kUso;
             return 2;
@@ -97,7 +100,7 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
     int importados = 0, jaImportados = 0, naoImportados = 0;
     for (const QString& a : arquivos) {
         const qsizetype inicio = log.LtLog().size();
-        const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza);
+        const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza, aceitaAssinatura);
         // The load starts a fresh log: what came before it was printed already.
         const qsizetype de = log.LtLog().size() < inicio ? 0 : inicio;
         for (qsizetype i = de; i < log.LtLog().size(); ++i) texto << log.LtLog()[i] << '\n';
@@ -122,6 +125,7 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
         o.insert(QStringLiteral("lancamento"), res.numeroLancamento);
         o.insert(QStringLiteral("motivo"), res.motivo);
         o.insert(QStringLiteral("escolhas"), res.escolhas);
+        o.insert(QStringLiteral("assinatura"), res.assinatura);
         documentos.append(o);
         texto.flush();
     }

@@ -12,6 +12,8 @@ bool pedeImportar(const QStringList& argumentos);
 
 // nidral [<back office>] --importar <arquivo> --empresa <código> [--json]
 // nidral [<back office>] --importar-pasta <pasta> --empresa <código> [--json]
+// [--aceitar-assinatura-invalida]: posts a document whose digital signature
+// is not "conferida" too (it is refused otherwise).
 // Loads each NF-e, fills the clerk's choices (the supplier's last posted
 // note, else the company's defaults in Nidral.ini), runs the checks and
 // posts the note when every item is matched and the checks pass; otherwise

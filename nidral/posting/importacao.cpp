@@ -47,13 +47,20 @@ QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma
 }
 
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
-                                     const QString& pastaPrograma, const QString& naturezaFrete)
+                                     const QString& pastaPrograma, const QString& naturezaFrete,
+                                     bool aceitaAssinaturaInvalida)
 {
     ResultadoImportacao r;
     TLog& log = nucleo.log();
     // The file's root element tells a CT-e from an NF-e.
     QFile f(arquivo);
-    const bool conhecimento = f.open(QIODevice::ReadOnly) && cte::ehCte(f.readAll());
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.motivo = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo, f.errorString());
+        log.Texto().Erro(r.motivo);
+        return r;
+    }
+    const QByteArray conteudo = f.readAll();
+    const bool conhecimento = cte::ehCte(conteudo);
     f.close();
     std::vector<nfe::Documento> docs;
     QString chave;
@@ -61,7 +68,7 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
         if (conhecimento) {
             chave = cte::leArquivo(arquivo).chave();
         } else {
-            docs = nfe::leArquivo(arquivo);
+            docs = nfe::le(conteudo);
             if (!docs.empty()) chave = docs.front().chave();
         }
     } catch (const std::exception& e) {
@@ -91,9 +98,21 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
     // The document read above is the one loaded and posted: the file is not read again.
     std::shared_ptr<const nfe::Documento> lido;
     if (!docs.empty()) lido = std::make_shared<const nfe::Documento>(std::move(docs.front()));
-    if (!nucleo.carrega(arquivo, lido)) {
+    if (!nucleo.carrega(arquivo, lido, conteudo)) {
         r.motivo = QStringLiteral("Arquivo não carregado");
         return r;
+    }
+    // A forged or changed document posts nothing, unless the company said
+    // it receives re-formatted files.
+    const ResultadoAssinatura& assinatura = nucleo.nota().Assinatura;
+    r.assinatura = assinatura.texto();
+    if (!assinatura.conferida()) {
+        if (!aceitaAssinaturaInvalida) {
+            r.situacao = ResultadoImportacao::Situacao::Recusado;
+            r.motivo = assinatura.linhaLog();
+            return r;
+        }
+        log.Texto().Atencao(QStringLiteral("Assinatura digital ") + assinatura.texto() + QStringLiteral(" aceita"));
     }
     DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
     ec.edit();

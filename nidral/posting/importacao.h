@@ -16,13 +16,17 @@ struct ResultadoImportacao {
     QString numeroLancamento;   // when posted, or the earlier posting's when already posted
     QString motivo;             // why it was not posted
     QString escolhas;           // where the choices came from; empty when none were found
+    QString assinatura;         // the digital signature's result; empty when not loaded
 };
 
 // `nucleo` must have been activated. `pastaPrograma` holds Nidral.ini. An NF-e or a
 // CT-e, told by the file's root element; a CT-e is booked to `empresa` with
-// `naturezaFrete` (empty: the loader's default).
+// `naturezaFrete` (empty: the loader's default). A document whose digital
+// signature is not "conferida" is refused, nothing written, unless
+// `aceitaAssinaturaInvalida`.
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
-                                     const QString& pastaPrograma, const QString& naturezaFrete = QString());
+                                     const QString& pastaPrograma, const QString& naturezaFrete = QString(),
+                                     bool aceitaAssinaturaInvalida = false);
 
 // The entry number of the note posted with an access key; empty when none.
 QString lancamentoDaChave(NucleoNidral& nucleo, const QString& chave);

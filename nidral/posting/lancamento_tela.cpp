@@ -21,6 +21,15 @@ ResultadoLancamento lancaNotaCarregada(NucleoNidral& nucleo)
     return r;
 }
 
+QString perguntaAssinatura(NucleoNidral& nucleo)
+{
+    const ResultadoAssinatura& a = nucleo.nota().Assinatura;
+    if (a.conferida())
+        return {};
+    return QStringLiteral("Assinatura digital: ") + a.texto() + (a.motivo.isEmpty() ? QString() : QStringLiteral(" - ") + a.motivo)
+        + QStringLiteral("\r\nImportar mesmo assim ?");
+}
+
 QString perguntaConfirmacao(NucleoNidral& nucleo)
 {
     DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);

@@ -14,6 +14,10 @@ class NucleoNidral;
 // the item row current in the grid. The outcome is in the core's log.
 ResultadoLancamento lancaNotaCarregada(NucleoNidral& nucleo);
 
+// The question asked before posting a note whose digital signature is not
+// "conferida" (its default answer is No); empty when it is.
+QString perguntaAssinatura(NucleoNidral& nucleo);
+
 // "Confirma Importar " + label + " " + document number (left-padded with
 // "0" to six characters) + " ?".
 QString perguntaConfirmacao(NucleoNidral& nucleo);

@@ -291,7 +291,14 @@ void TfrmNidral::montaComandos()
     // The checks mark what is missing; confirmed, the note goes into the back office
     // as a whole or not at all (the log says which).
     liga(Comando::Importar, [this] {
-        if (!validaNota() || !TMensagens::MSG_Conf_Geral(perguntaConfirmacao(*m_nucleo)))
+        if (!validaNota())
+            return;
+        // A document changed after signing, unsigned or signed by another
+        // company is posted only when the clerk says so (default: No).
+        const QString assinatura = perguntaAssinatura(*m_nucleo);
+        if (!assinatura.isEmpty() && !TMensagens::MSG_Conf_Nao(assinatura))
+            return;
+        if (!TMensagens::MSG_Conf_Geral(perguntaConfirmacao(*m_nucleo)))
             return;
         // The apportionment the clerk chose is the one the posting applies.
         m_nucleo->nota().Informa_Rateio = modoRateioEscolhido();
@@ -711,6 +718,10 @@ QWidget* TfrmNidral::montaResumo()
     f->addRow(QStringLiteral("Emitente"), m_emitente);
     f->addRow(QStringLiteral("CNPJ"), m_cnpj);
     f->addRow(QStringLiteral("Valor"), m_valor);
+    // The digital signature: green when "conferida", red otherwise; the
+    // certificate's holder and validity in its tip.
+    m_assinatura = rotulo(QStringLiteral("lbAssinatura"));
+    f->addRow(QStringLiteral("Assinatura"), m_assinatura);
     caixa->setMinimumWidth(300);
     caixa->setMaximumWidth(360);
     return caixa;
@@ -1218,6 +1229,12 @@ void TfrmNidral::atualizaResumo()
     m_emitente->setText(t("Razao_Social"));
     m_cnpj->setText(t("CGC"));
     m_valor->setText(tem ? formataNumero(ec->asFloat(n("Valor_Nota_Fiscal")), QStringLiteral("#,##0.00")) : QString());
+    const ResultadoAssinatura assinatura = tem ? m_nucleo->nota().Assinatura : ResultadoAssinatura();
+    m_assinatura->setText(tem ? assinatura.texto() : QString());
+    m_assinatura->setToolTip(tem ? assinatura.linhaLog() : QString());
+    m_assinatura->setStyleSheet(!tem ? QString()
+                                     : assinatura.conferida() ? QStringLiteral("color: rgb(0, 128, 0);")
+                                                              : QStringLiteral("color: rgb(255, 0, 0);"));
 }
 
 void TfrmNidral::atualizaComandos()

@@ -153,6 +153,7 @@ private:
     QLabel* m_emitente = nullptr;
     QLabel* m_cnpj = nullptr;
     QLabel* m_valor = nullptr;
+    QLabel* m_assinatura = nullptr;
     QLabel* m_versao = nullptr;
     QLabel* m_diretorio = nullptr;
     QProgressBar* m_barra = nullptr;

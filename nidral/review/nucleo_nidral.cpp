@@ -288,7 +288,7 @@ QString NucleoNidral::argumentoTrabalhoDoPrograma()
     return args.at(1);
 }
 
-bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Documento> lido)
+bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Documento> lido, QByteArray conteudo)
 {
     if (!m_nota || !m_refs || FErrO) {
         m_log.Texto().Erro(QStringLiteral("Arquivos não carregados"));
@@ -325,6 +325,7 @@ bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Do
     CarregadorNFe carregador(*m_nota, *m_refs, m_log);
     carregador.anexaReacoes = [this](NotaTrabalho&) { anexaReacoes(); };
     carregador.lido = std::move(lido);
+    carregador.conteudoLido = std::move(conteudo);
     const bool ok = carregador.carrega(arquivo, m_modo);
     m_arquivo = carregador.nomeArquivo();
     return ok;

@@ -60,8 +60,9 @@ public:
     QString preparaPastaTrabalho();
     // Loads a document into a recreated working note with the current mode;
     // attaches the reactions. Failures are in the log; false then. `lido`:
-    // the NF-e of that file already read by the caller (not read again).
-    bool carrega(const QString& arquivo, std::shared_ptr<const nfe::Documento> lido = {});
+    // the NF-e of that file already read by the caller (not read again), with
+    // the bytes it was read from in `conteudo`.
+    bool carrega(const QString& arquivo, std::shared_ptr<const nfe::Documento> lido = {}, QByteArray conteudo = {});
     // Name of the last loaded file (no folder); empty when none.
     const QString& arquivo() const { return m_arquivo; }
     // The loaded file with its folder.

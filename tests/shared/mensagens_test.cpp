@@ -122,6 +122,30 @@ TEST_F(DialogoTeste, ConfirmacoesDevolvemVerdadeiroSoComSim)
     EXPECT_EQ(titulo, QStringLiteral("Confirma !"));
 }
 
+// A question where "Não" keeps the data safe: Enter and batch mode say No.
+TEST_F(DialogoTeste, ConfirmacaoComPadraoNao)
+{
+    QString padrao;
+    quandoAbrir([&](TfrmMensagem* dlg) {
+        for (auto* b : dlg->findChildren<QPushButton*>())
+            if (b->isDefault()) padrao = b->objectName();
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    EXPECT_FALSE(TMensagens::MSG_Conf_Nao(QStringLiteral("Importar mesmo assim ?")));
+    EXPECT_EQ(padrao, InfoBotao(BtNao).nome);
+
+    quandoAbrir([](TfrmMensagem* dlg) { QTest::mouseClick(dlg->botao(BtSim), Qt::LeftButton); });
+    EXPECT_TRUE(TMensagens::MSG_Conf_Nao(QStringLiteral("Importar mesmo assim ?")));
+
+    TRoteiroMensagens roteiro;
+    EXPECT_FALSE(TMensagens::MSG_Conf_Nao(QStringLiteral("Sem resposta enfileirada?")));
+    TMensagens::enfileiraResposta(MrSim);
+    EXPECT_TRUE(TMensagens::MSG_Conf_Nao(QStringLiteral("Respondida?")));
+    ASSERT_EQ(TMensagens::chamadas().size(), 2);
+    EXPECT_EQ(TMensagens::chamadas()[0].resultado, MrNao);
+    EXPECT_TRUE(TMensagens::chamadas()[0].botoes == (BtSim | BtNao));
+}
+
 TEST_F(DialogoTeste, BotoesComLegendaNomeETamanhoDaTabela)
 {
     struct Esperado { TBotoesMensagem b; const char* legenda; const char* nome; int largura; };

@@ -5,6 +5,7 @@
 
 #include "amostras_cte.h"
 #include "apoio.h"
+#include "assinador.h"
 #include "carga_cte.h"
 #include "carga_nfe.h"
 #include "dataset.h"
@@ -14,6 +15,7 @@
 #include "referencias.h"
 #include "retaguarda_teste.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace amostras;
@@ -467,4 +469,38 @@ TEST(CargaCte, CnpjComLetrasNoTransportadorENaChave)
     ASSERT_EQ(t.b(NotaTrabalho::NotaER).recordCount(), 1);
     EXPECT_TRUE(t.er(0, "Chave_Acesso").startsWith(QStringLiteral("02394912ABC34501DE35"))) << t.er(0, "Chave_Acesso").toStdString();
     EXPECT_EQ(t.er(0, "IND_EMIT"), QStringLiteral("0"));
+}
+
+// The carrier's signature travels with the note: a CT-e signed with the
+// carrier's certificate is "conferida", the same changed after signing
+// "inválida", the public sample (unsigned) "ausente"; each load logs it.
+TEST(CargaCte, AssinaturaDoTransportador)
+{
+    const auto certificado =
+        assinador::geraCertificado(QStringLiteral("FANTASMA TRANSPORTES:92382301841312"),
+                                   QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+    const QByteArray assinado = assinador::assina(apoio::leFixture(kTeste1), certificado);
+    QByteArray alterado = assinado;
+    alterado.replace("<vTPrest>221.19</vTPrest>", "<vTPrest>2211.90</vTPrest>");
+    ASSERT_NE(alterado, assinado);
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+        const char* resultado;
+        const char* linha;
+    };
+    const std::vector<Caso> casos = {
+        {"assinado", assinado, "conferida",
+         "Assinatura digital: conferida - certificado de FANTASMA TRANSPORTES:92382301841312, válido de 01/01/2024 a 01/01/2025"},
+        {"alterado", alterado, "inválida", "Erro   : Assinatura digital: inválida - certificado de FANTASMA TRANSPORTES"},
+        {"sem assinatura", apoio::leFixture(kTeste1), "ausente", "Erro   : Assinatura digital: ausente"},
+    };
+    Carga t;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(t.carrega(c.conteudo)) << t.textoLog();
+        EXPECT_EQ(t.nota->Assinatura.texto(), QString::fromUtf8(c.resultado));
+        EXPECT_TRUE(t.logTem(QString::fromUtf8(c.linha))) << t.textoLog();
+        EXPECT_EQ(t.b(NotaTrabalho::NotaEI).recordCount(), 1);   // loaded all the same
+    }
 }

@@ -213,6 +213,14 @@ TEST(CargaDemo, LinhaDeComandoImprimeANotaEmJson)
     ASSERT_EQ(parcelas.size(), 1);
     EXPECT_NEAR(parcelas.at(0).toObject().value(QStringLiteral("Valor_do_Documento")).toDouble(), 879.68, 0.005);
     EXPECT_TRUE(o.value(QStringLiteral("cadastros_pendentes")).toObject().value(QStringLiteral("emitente")).toArray().isEmpty());
+    // The signature and the certificate that made it (this sample was changed after signing).
+    EXPECT_EQ(o.value(QStringLiteral("assinatura")).toString(), QStringLiteral("inválida"));
+    EXPECT_EQ(o.value(QStringLiteral("assinatura_motivo")).toString(), QStringLiteral("o documento foi alterado depois de assinado"));
+    const QJsonObject cert = o.value(QStringLiteral("certificado")).toObject();
+    EXPECT_EQ(cert.value(QStringLiteral("titular")).toString(), QStringLiteral("GRINGS E FILHOS LTDA:03102452000172"));
+    EXPECT_EQ(cert.value(QStringLiteral("documento")).toString(), QStringLiteral("03102452000172"));
+    EXPECT_TRUE(cert.value(QStringLiteral("valido_de")).toString().startsWith(QStringLiteral("2018-05-02T")));
+    EXPECT_TRUE(cert.value(QStringLiteral("valido_ate")).toString().startsWith(QStringLiteral("2019-05-02T")));
     // The message log goes to the error output in this mode.
     EXPECT_TRUE(QString::fromUtf8(erros).contains(QStringLiteral("Arquivo carregado !"))) << erros.toStdString();
 }
@@ -257,6 +265,8 @@ TEST(CargaDemo, LinhaDeComandoCarregaCte)
     EXPECT_EQ(cab.value(QStringLiteral("Natureza_do_Frete")).toString(), QStringLiteral("2"));
     EXPECT_EQ(cab.value(QStringLiteral("Codigo_da_Empresa")).toString(), QStringLiteral("0001"));
     EXPECT_NEAR(cab.value(QStringLiteral("Valor_Nota_Fiscal")).toDouble(), 221.19, 0.005);
+    EXPECT_EQ(o.value(QStringLiteral("assinatura")).toString(), QStringLiteral("ausente"));
+    EXPECT_TRUE(o.value(QStringLiteral("certificado")).isNull());
     const QJsonArray itens = o.value(QStringLiteral("itens")).toArray();
     ASSERT_EQ(itens.size(), 1);
     EXPECT_EQ(itens.at(0).toObject().value(QStringLiteral("Codigo_do_Item")).toString(), QStringLiteral("0000000005"));

@@ -2,6 +2,7 @@
 // database: values derived from the public samples, refusals, emitter and
 // geography resolution, item matching.
 
+#include "apoio.h"
 #include "carga_nfe.h"
 #include "dataset.h"
 #include "impressao.h"
@@ -120,6 +121,48 @@ TEST(CargaNfe, TodasAsAmostrasCarregam)
         }
         EXPECT_TRUE(t.logTem(QStringLiteral("Arquivo carregado !"))) << t.textoLog();
     }
+}
+
+// Each load keeps the document's signature with the note and logs it: the
+// sample that verifies green, a re-formatted one and one without signature
+// in error style, and the TXT form, which carries none, "ausente".
+TEST(CargaNfe, AssinaturaDoDocumentoFicaComANota)
+{
+    struct Caso {
+        const char* arquivo;
+        const char* resultado;
+        const char* linha;
+    };
+    const std::vector<Caso> casos = {
+        {"Unimake__Uninfe__41121104993269000177550010000037111010003861-procNFe.xml", "conferida",
+         "|Assinatura digital: conferida - certificado de DISTRIBUIDORA INDUSTRIAL PARANAENSE LTDA EPP:04993269000177, "
+         "válido de 02/10/2012 a 02/10/2013"},
+        {kAlimentos, "inválida",
+         "Erro   : Assinatura digital: inválida - certificado de GRINGS E FILHOS LTDA:03102452000172, válido de "
+         "02/05/2018 a 02/05/2019 - o documento foi alterado depois de assinado"},
+        {"akretion__nfelib__42210775277525000178550030000266631762885493-procNFe.xml", "ausente",
+         "Erro   : Assinatura digital: ausente"},
+        {kLocal, "ausente", "Erro   : Assinatura digital: ausente - o formato TXT não traz assinatura"},
+    };
+    Carga t;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        ASSERT_TRUE(t.carregaFixture(c.arquivo)) << t.textoLog();
+        EXPECT_EQ(t.nota->Assinatura.texto(), QString::fromUtf8(c.resultado));
+        EXPECT_TRUE(t.logTem(QString::fromUtf8(c.linha))) << t.textoLog();
+    }
+    // The key the note is filed under comes from the authorisation, outside
+    // the signed group: another key there makes the signature "inválida".
+    QByteArray outraChave =
+        apoio::leFixture(QStringLiteral("Unimake__Uninfe__31151202610642000138550020000080931000063693-procNFe.xml"));
+    outraChave.replace("<chNFe>31151202610642000138550020000080931000063693</chNFe>",
+                       "<chNFe>31151202610642000138550020000080931000063694</chNFe>");
+    ASSERT_TRUE(t.carrega(t.r.grava(QStringLiteral("outra-chave.xml"), outraChave))) << t.textoLog();
+    EXPECT_EQ(t.ec("Chave_Acesso_NFe"), QStringLiteral("31151202610642000138550020000080931000063694"));
+    EXPECT_EQ(t.nota->Assinatura.texto(), QStringLiteral("inválida"));
+    EXPECT_TRUE(t.logTem(QStringLiteral(
+        "a chave de acesso (31151202610642000138550020000080931000063694) não é a do documento assinado")))
+        << t.textoLog();
 }
 
 TEST(CargaNfe, ParcelasEmFimDeSemanaVaoParaSegunda)

@@ -121,13 +121,17 @@ public:
         auto p2 = inicia(1, args2);
         return {termina(*p1), termina(*p2)};
     }
+    // The notes are edited copies of the public sample, whose signature they
+    // no longer match: posted on purpose.
     QStringList importar(const QString& arquivo) const
     {
-        return {local, QStringLiteral("--importar"), arquivo, QStringLiteral("--empresa"), kEmpresa, QStringLiteral("--json")};
+        return {local, QStringLiteral("--importar"), arquivo, QStringLiteral("--empresa"), kEmpresa,
+                QStringLiteral("--aceitar-assinatura-invalida"), QStringLiteral("--json")};
     }
     QStringList importarPasta(const QString& dir) const
     {
-        return {local, QStringLiteral("--importar-pasta"), dir, QStringLiteral("--empresa"), kEmpresa, QStringLiteral("--json")};
+        return {local, QStringLiteral("--importar-pasta"), dir, QStringLiteral("--empresa"), kEmpresa,
+                QStringLiteral("--aceitar-assinatura-invalida"), QStringLiteral("--json")};
     }
     QString gravaNota(const QString& dir, int numero)
     {

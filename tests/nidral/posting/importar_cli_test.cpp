@@ -66,8 +66,23 @@ TEST(ImportarCli, CodigosDeSaidaEResumo)
                          QStringLiteral("--importar-pasta"), demo.d.path()}).codigo,
               2);
 
-    // The demo sample posts unattended.
-    Execucao e = demo.roda({demo.raiz, QStringLiteral("--importar"), nota, QStringLiteral("--empresa"), empresa});
+    // The demo sample was re-formatted after it was signed: refused with the
+    // reason, nothing written; the option posts it (as the next number, 000002).
+    const QStringList importar{demo.raiz, QStringLiteral("--importar"), nota, QStringLiteral("--empresa"), empresa};
+    Execucao e = demo.roda(importar + QStringList{QStringLiteral("--json")});
+    EXPECT_EQ(e.codigo, 1) << e.saida.toStdString() << e.erros.toStdString();
+    const QJsonObject recusa = QJsonDocument::fromJson(e.saida.toUtf8()).object();
+    const QJsonObject doc = recusa.value(QStringLiteral("documentos")).toArray().at(0).toObject();
+    EXPECT_EQ(doc.value(QStringLiteral("situacao")).toString(), QStringLiteral("recusado")) << e.saida.toStdString();
+    EXPECT_EQ(doc.value(QStringLiteral("assinatura")).toString(), QStringLiteral("inválida"));
+    EXPECT_TRUE(doc.value(QStringLiteral("motivo")).toString().endsWith(QStringLiteral("o documento foi alterado depois de assinado")))
+        << e.saida.toStdString();
+    e = demo.roda(importar);
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("diesel.xml: não importado: Assinatura digital: inválida - certificado de "
+                                                "HR CASA DOS REPAROS LTDA ME:26972743000117")))
+        << e.saida.toStdString();
+    e = demo.roda(importar + QStringList{QStringLiteral("--aceitar-assinatura-invalida")});
     ASSERT_EQ(e.codigo, 0) << e.saida.toStdString() << e.erros.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("diesel.xml: importado no lançamento 000002"))) << e.saida.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("Resumo: 1 importado(s), 0 já importado(s), 0 não importado(s)")));
@@ -77,7 +92,8 @@ TEST(ImportarCli, CodigosDeSaidaEResumo)
     demo.copia(kDiesel, QStringLiteral("pasta"), QStringLiteral("a-diesel.xml"));
     demo.copia(kAlimentos, QStringLiteral("pasta"), QStringLiteral("b-alimentos.xml"));
     e = demo.roda({demo.raiz, QStringLiteral("--importar-pasta"), demo.d.filePath(QStringLiteral("pasta")),
-                   QStringLiteral("--empresa"), empresa, QStringLiteral("--json")});
+                   QStringLiteral("--empresa"), empresa, QStringLiteral("--aceitar-assinatura-invalida"),
+                   QStringLiteral("--json")});
     EXPECT_EQ(e.codigo, 1) << e.erros.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(e.saida.toUtf8()).object();
     const QJsonArray docs = o.value(QStringLiteral("documentos")).toArray();
@@ -90,7 +106,7 @@ TEST(ImportarCli, CodigosDeSaidaEResumo)
 
     // Nothing of the refused note was written: running again refuses it again.
     e = demo.roda({demo.raiz, QStringLiteral("--importar"), demo.d.filePath(QStringLiteral("pasta/b-alimentos.xml")),
-                   QStringLiteral("--empresa"), empresa});
+                   QStringLiteral("--empresa"), empresa, QStringLiteral("--aceitar-assinatura-invalida")});
     EXPECT_EQ(e.codigo, 1);
     EXPECT_TRUE(e.saida.contains(QStringLiteral("b-alimentos.xml: não importado"))) << e.saida.toStdString();
 }
@@ -105,8 +121,10 @@ TEST(ImportarCli, ConhecimentoDeTransportePostadoUmaVez)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Importacao0001]\nRecolhimentoST=1\nConta=0002\nTipoLancamento=C\nFormaPagamento=03\n");
     ini.close();
+    // The public sample carries no signature ("ausente"): posted on purpose.
     const QStringList args{demo.raiz, QStringLiteral("--importar"), conhecimento, QStringLiteral("--empresa"),
-                           QStringLiteral("0001"), QStringLiteral("--natureza"), QStringLiteral("2")};
+                           QStringLiteral("0001"), QStringLiteral("--natureza"), QStringLiteral("2"),
+                           QStringLiteral("--aceitar-assinatura-invalida")};
 
     Execucao e = demo.roda(args);
     ASSERT_EQ(e.codigo, 0) << e.saida.toStdString() << e.erros.toStdString();

@@ -4,6 +4,8 @@
 
 #include "tela_teste.h"
 
+#include "apoio.h"
+#include "assinador.h"
 #include "dm_bde.h"
 #include "fbconexao.h"
 #include "escolhas.h"
@@ -20,6 +22,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -115,7 +118,9 @@ TEST(Lancamento, NotaDoDemoGravaCadaTabela)
     ASSERT_TRUE(t.ativa());
     const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
     TDM_BDE& dm = t.r.dm();
-    const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'));
+    // The public sample was re-formatted after signing: posted on purpose.
+    const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'),
+                                                   QString(), true);
     ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
     EXPECT_EQ(r.escolhas, QStringLiteral("Lançamento 000001"));
     const QString n = r.numeroLancamento;
@@ -193,6 +198,46 @@ TEST(Lancamento, NotaDoDemoGravaCadaTabela)
     EXPECT_EQ(deNovo.situacao, ResultadoImportacao::Situacao::JaImportado);
     EXPECT_EQ(deNovo.numeroLancamento, n);
     EXPECT_TRUE(fotografia(dm) == antes);
+}
+
+// Posting without a clerk takes only a document whose signature is
+// "conferida": the re-formatted sample and a signed copy changed afterwards
+// (a due date) are refused with the reason and nothing is written; the copy
+// as signed, by a certificate of the emitter's company, posts.
+TEST(Lancamento, SoDocumentoComAssinaturaConferidaSemPermissao)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    TDM_BDE& dm = t.r.dm();
+    const QString pasta = t.r.pasta.path() + QLatin1Char('/');
+    const auto certificado = assinador::geraCertificado(QStringLiteral("HR CASA DOS REPAROS LTDA ME:26972743000117"),
+                                                        QDateTime(QDate(2017, 9, 21), QTime(0, 0), Qt::UTC),
+                                                        QDateTime(QDate(2018, 9, 21), QTime(0, 0), Qt::UTC));
+    const QByteArray assinado = assinador::assina(apoio::leFixture(QString::fromLatin1(kDiesel)), certificado);
+    QByteArray alterado = assinado;
+    alterado.replace("<dVenc>2018-06-13</dVenc>", "<dVenc>2018-07-13</dVenc>");
+    ASSERT_NE(alterado, assinado);
+
+    const auto antes = fotografia(dm);
+    for (const QString& arquivo : {t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("reformatado.xml")),
+                                   t.r.grava(QStringLiteral("alterado.xml"), alterado)}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), pasta);
+        EXPECT_EQ(r.situacao, ResultadoImportacao::Situacao::Recusado) << t.textoLog();
+        EXPECT_EQ(r.assinatura, QStringLiteral("inválida"));
+        EXPECT_TRUE(r.motivo.startsWith(QStringLiteral("Assinatura digital: inválida - certificado de ")))
+            << r.motivo.toStdString();
+        EXPECT_TRUE(r.motivo.endsWith(QStringLiteral("o documento foi alterado depois de assinado")));
+        EXPECT_TRUE(fotografia(dm) == antes);
+    }
+
+    const ResultadoImportacao r =
+        importaDocumento(*t.nucleo, t.r.grava(QStringLiteral("assinado.xml"), assinado), QStringLiteral("0001"), pasta);
+    ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
+    EXPECT_EQ(r.assinatura, QStringLiteral("conferida"));
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Assinatura digital: conferida - certificado de HR CASA DOS REPAROS LTDA "
+                                         "ME:26972743000117, válido de 21/09/2017 a 21/09/2018")),
+              1);
 }
 
 // A failure anywhere (an item in the middle, a step after the note) leaves
@@ -297,14 +342,14 @@ TEST(Lancamento, EscolhasDoIniQuandoNaoHaNotaAnterior)
     const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
     const QString pasta = t.r.pasta.path() + QLatin1Char('/');
     const auto antes = fotografia(t.r.dm());
-    ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), pasta);
+    ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), pasta, QString(), true);
     EXPECT_EQ(r.situacao, ResultadoImportacao::Situacao::Recusado);
     EXPECT_TRUE(r.escolhas.isEmpty());
     EXPECT_TRUE(fotografia(t.r.dm()) == antes);
 
     t.r.grava(QStringLiteral("Nidral.ini"), "[Importacao0001]\nTipoOperacao=C\nRecolhimentoST=1\nConta=0002\n"
                                             "TipoLancamento=C\nFormaPagamento=03\n");
-    r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), pasta);
+    r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), pasta, QString(), true);
     ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
     EXPECT_EQ(r.escolhas, QStringLiteral("Nidral.ini"));
     QSqlQuery p = executaSql(t.r.dm().conexao(),
@@ -473,7 +518,8 @@ TEST(Lancamento, CadastroDoItemComplementado)
         });
         ASSERT_TRUE(t.ativa());
         const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
-        const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'));
+        const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"),
+                                                       t.r.pasta.path() + QLatin1Char('/'), QString(), true);
         ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
         TDM_BDE& dm = t.r.dm();
         const QVariantList item{QStringLiteral("0000000004")};

@@ -176,7 +176,9 @@ TEST(OrdemDaNota, ImportarLigaANotaAOrdemEAtualizaAsQuantidades)
     const QString nota = d.filePath(QStringLiteral("diesel-pedido.xml"));
     apoio::gravaArquivo(nota, xml);
 
-    r = roda({raiz, QStringLiteral("--importar"), nota, QStringLiteral("--empresa"), QStringLiteral("0001")});
+    // The sample, edited here, no longer matches its signature: posted on purpose.
+    r = roda({raiz, QStringLiteral("--importar"), nota, QStringLiteral("--empresa"), QStringLiteral("0001"),
+              QStringLiteral("--aceitar-assinatura-invalida")});
     ASSERT_EQ(r.first, 0) << r.second.toStdString();
     EXPECT_TRUE(r.second.contains(QStringLiteral("Ordem de Compra 000005 sugerida pela nota"))) << r.second.toStdString();
     EXPECT_TRUE(r.second.contains(QStringLiteral("diesel-pedido.xml: importado no lançamento 000002"))) << r.second.toStdString();

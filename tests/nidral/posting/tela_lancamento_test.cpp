@@ -96,10 +96,28 @@ TEST(TelaLancamento, ImportarComoDaUltimaVez)
     const int itens = janela.nucleo().nota().buffer(NotaTrabalho::NotaEI).recordCount();
     ASSERT_GT(itens, 0);
 
-    // Confirmed ("Yes"), the note is posted, the screen emptied, the command off.
+    // The sample was re-formatted after signing: the summary says so in red,
+    // and the question before posting it is answered No by default, nothing written.
+    auto* assinatura = janela.findChild<QLabel*>(QStringLiteral("lbAssinatura"));
+    ASSERT_NE(assinatura, nullptr);
+    EXPECT_EQ(assinatura->text(), QStringLiteral("inválida"));
+    EXPECT_TRUE(assinatura->styleSheet().contains(QStringLiteral("255, 0, 0")));
+    const QString pergunta = QStringLiteral("Assinatura digital: inválida - o documento foi alterado depois de assinado"
+                                            "\r\nImportar mesmo assim ?");
+    TMensagens::limpaRoteiro();
+    importar->trigger();
+    ASSERT_EQ(TMensagens::chamadas().size(), 1);
+    EXPECT_EQ(TMensagens::chamadas().last().texto, pergunta);
+    EXPECT_EQ(TMensagens::chamadas().last().resultado, MrNao);
+    EXPECT_EQ(notas(r.dm()), 1);
+
+    // Confirmed ("Yes" to both), the note is posted, the screen emptied, the command off.
+    TMensagens::limpaRoteiro();
+    TMensagens::enfileiraResposta(MrSim);
     TMensagens::enfileiraResposta(MrSim);
     importar->trigger();
-    ASSERT_FALSE(TMensagens::chamadas().isEmpty());
+    ASSERT_EQ(TMensagens::chamadas().size(), 2);
+    EXPECT_EQ(TMensagens::chamadas().first().texto, pergunta);
     EXPECT_EQ(TMensagens::chamadas().last().texto, QStringLiteral("Confirma Importar NF-e 122022 ?"));
     EXPECT_EQ(notas(r.dm()), 2) << janela.log().LtLog().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(janela.log().LtLog().join(QLatin1Char('\n')).contains(QStringLiteral("Documento NF-e Importado")));

@@ -296,6 +296,7 @@ int main(int argc, char** argv)
         janela.vencimentos()->liga();
         janela.vencimentos()->atualiza();
         salva(&janela, destino, QStringLiteral("nidral_como_ultima_vez"));
+        TMensagens::enfileiraResposta(MrSim);   // the sample's signature: import anyway
         TMensagens::enfileiraResposta(MrSim);
         janela.comando(Comando::Importar)->trigger();
         salva(&janela, destino, QStringLiteral("nidral_importado"));
