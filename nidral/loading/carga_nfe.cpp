@@ -97,6 +97,7 @@ bool CarregadorNFe::carrega(const QString& arquivo, const ModoImportacao& modo, 
 void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao& modo, const QString& empresa)
 {
     m_nomeArquivo.clear();
+    m_documento.reset();
     const QFileInfo info(arquivo);
     if (info.suffix().toUpper() != QLatin1String("XML"))
         throw ErroCarga(kInvalido);
@@ -138,7 +139,8 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     }
     if (docs.empty() || docs.front().det.empty())
         throw ErroCarga(kSemItens);
-    const nfe::Documento& d = docs.front();
+    auto documento = std::make_shared<const nfe::Documento>(std::move(docs.front()));
+    const nfe::Documento& d = *documento;
     m_nota.FEmitenteSimples = d.emit.CRT == 1 || d.emit.CRT == 2;
 
     const QString chave = d.chave();
@@ -171,6 +173,7 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     m_nota.buffer(NotaTrabalho::NotaEI).first();
     leitura.commit();
     m_nomeArquivo = info.fileName();
+    m_documento = std::move(documento);
 }
 
 QString CarregadorNFe::converte(const QString& cfop, const nfe::Documento& d)

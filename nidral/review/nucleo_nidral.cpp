@@ -306,6 +306,8 @@ bool NucleoNidral::carrega(const QString& arquivo)
     FRegimeTributario.clear();
     m_arquivo.clear();
     m_caminhoArquivo = arquivo;
+    m_documentoNFe.reset();
+    m_documentoCTe.reset();
     if (mostraAbasItem)
         mostraAbasItem(false);
     // The order items shown belong to the note whose items named the orders.
@@ -317,6 +319,7 @@ bool NucleoNidral::carrega(const QString& arquivo)
     carregador.anexaReacoes = [this](NotaTrabalho&) { anexaReacoes(); };
     const bool ok = carregador.carrega(arquivo, m_modo);
     m_arquivo = carregador.nomeArquivo();
+    m_documentoNFe = carregador.documento();
     return ok;
 }
 
@@ -330,6 +333,7 @@ bool NucleoNidral::carregaCte(const QString& arquivo)
     m_ufInicioCte = carregador.ufInicio();
     m_ufFimCte = carregador.ufFim();
     m_arquivo = carregador.nomeArquivo();
+    m_documentoCTe = carregador.documento();
     // The company chosen for the CT-e, as a change of company would.
     if (ok)
         alteraEmpresa();
