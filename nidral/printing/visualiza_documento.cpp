@@ -65,7 +65,7 @@ void salvaPdf(NucleoNidral& nucleo, QWidget* parent)
 QPrintPreviewDialog* visualizaDocumento(NucleoNidral& nucleo, bool danfe, QWidget* parent)
 {
     const std::optional<RelatorioPreparado> r = formulario(nucleo, danfe);
-    return r ? MostraPrevia(*r, parent) : nullptr;
+    return r ? MostraPrevia(*r, parent, true) : nullptr;
 }
 
 void montaVisualizacaoDocumento(QWidget& janela, QMenu& menu, QToolBar& barra, NucleoNidral& nucleo)

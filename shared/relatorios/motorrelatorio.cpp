@@ -291,11 +291,16 @@ void configuraPdf(QPdfWriter& pdf, const QString& titulo)
     pdf.setTitle(titulo);
     const QString programa = QCoreApplication::applicationName();
     pdf.setCreator(programa.isEmpty() ? QStringLiteral("Quor") : programa);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+    paginaComoPdf(pdf);
 }
 
 } // namespace
+
+void paginaComoPdf(QPagedPaintDevice& destino)
+{
+    destino.setPageSize(QPageSize(QPageSize::A4));
+    destino.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+}
 
 int desenhaPaginas(const QString& html, QPagedPaintDevice& destino, bool paisagem, const QString& titulo)
 {

@@ -69,6 +69,10 @@ bool modeloPaisagem(const QString& modelo);
 // number of pages. The device's orientation is set from paisagem.
 int desenhaPaginas(const QString& html, QPagedPaintDevice& destino, bool paisagem, const QString& titulo);
 
+// The page of the PDF files (A4 and their margins) given to another device, so
+// that a preview or a printer breaks the pages where the file does.
+void paginaComoPdf(QPagedPaintDevice& destino);
+
 // The number of pages the HTML takes in a PDF file of gravaPdf.
 int contaPaginas(const QString& html, bool paisagem);
 

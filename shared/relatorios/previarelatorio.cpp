@@ -35,9 +35,11 @@ bool ExecutaMostrandoFalhas(const std::function<void()>& passo)
     return false;
 }
 
-QPrintPreviewDialog* MostraPrevia(const RelatorioPreparado& relatorio, QWidget* parent)
+QPrintPreviewDialog* MostraPrevia(const RelatorioPreparado& relatorio, QWidget* parent, bool comoPdf)
 {
     auto* previa = new QPrintPreviewDialog(parent);
+    if (comoPdf)
+        relatorios::paginaComoPdf(*previa->printer());
     previa->setAttribute(Qt::WA_DeleteOnClose);
     previa->setWindowTitle(QStringLiteral("Visualização - %1").arg(relatorio.titulo));
     previa->printer()->setPageOrientation(relatorio.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);

@@ -15,6 +15,8 @@ struct RelatorioPreparado;
 bool ExecutaMostrandoFalhas(const std::function<void()>& passo);
 
 // Opens the preview of a prepared report (freed when closed) and returns it.
-QPrintPreviewDialog* MostraPrevia(const RelatorioPreparado& relatorio, QWidget* parent);
+// comoPdf lays the pages out on the PDF files' page (relatorios::paginaComoPdf),
+// for a report whose pages were split for it.
+QPrintPreviewDialog* MostraPrevia(const RelatorioPreparado& relatorio, QWidget* parent, bool comoPdf = false);
 // The print dialog, then the pages; false when cancelled.
 bool ImprimeRelatorio(const RelatorioPreparado& relatorio, QWidget* parent);
