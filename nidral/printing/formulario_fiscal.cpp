@@ -196,13 +196,13 @@ public:
         const int n = static_cast<int>(m_itens.size());
         // What one sheet holds, measured on the items themselves: the first
         // sheet alone, then a following one after a first of one item.
-        const int cabemPrimeira = maiorQueCabe(std::min(n, 400), [&](int k) {
+        const int cabemPrimeira = maiorQueCabe(n, [&](int k) {
             return roda(std::vector<int>(static_cast<size_t>(k), 1)).second == 1;
         });
         int linhasPrimeira = soma(0, cabemPrimeira);
         int linhasSeguintes = linhasPrimeira;
         if (cabemPrimeira < n) {
-            const int cabemSeguinte = maiorQueCabe(std::min(n - 1, 400), [&](int k) {
+            const int cabemSeguinte = maiorQueCabe(n - 1, [&](int k) {
                 std::vector<int> folha(static_cast<size_t>(k) + 1, 2);
                 folha[0] = 1;
                 return roda(folha).second == 2;
@@ -226,11 +226,23 @@ public:
 private:
     // The largest k in [1, limite] for which cabe(k) holds (cabe is monotonic;
     // 1 when even one item does not fit, which then runs over as it must).
+    // Doubling from a few items, then halving the gap: the trial layouts stay
+    // near the size of one sheet, however long the note.
     static int maiorQueCabe(int limite, const std::function<bool(int)>& cabe)
     {
-        if (limite <= 1 || cabe(limite))
-            return std::max(1, limite);
-        int lo = 1, hi = limite;   // cabe(lo) assumed, !cabe(hi)
+        if (limite <= 1)
+            return 1;
+        int lo = 1, hi = 0;   // cabe(lo) assumed; !cabe(hi) once found
+        for (int k = 8;; k *= 2) {
+            const int tenta = std::min(k, limite);
+            if (!cabe(tenta)) {
+                hi = tenta;
+                break;
+            }
+            lo = tenta;
+            if (tenta == limite)
+                return limite;
+        }
         while (hi - lo > 1) {
             const int meio = (lo + hi) / 2;
             (cabe(meio) ? lo : hi) = meio;
