@@ -77,4 +77,9 @@ FbParametros parametrosRetaguarda(const QString& raiz);
 // Creates an empty back office under raiz; its parameters. A failure ends the program.
 FbParametros novaRetaguarda(const QString& raiz);
 
+// The diesel supplier's note as its emitter writes it (authorised, access key with
+// its check digit), with `itens` items of fuel under tax substitution, each 2 litres
+// at 10.00, coded D00001, D00002, …
+QByteArray notaDiesel(int numero, int itens);
+
 } // namespace bench

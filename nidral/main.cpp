@@ -2,6 +2,7 @@
 // command-line modes run unattended, one function each.
 #include "aplicacao.h"
 #include "cli_carregar.h"
+#include "cli_formulario.h"
 #include "cli_importar.h"
 #include "dm_bde.h"
 #include "encerramento.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv)
 
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    // The printed form of a document as a PDF lays out pages: a window system without a display.
+    if (nidral::pedidoFormulario(args))
+        return nidral::executaFormularioTerminal(argc, argv, args);
     // One function per unattended mode; the first option found selects it. They need
     // no display: a core application, no window system.
     const std::map<QString, std::function<int(const QStringList&)>> modos = {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saves a PNG of each tab of Nidral's main screen with a public NF-e loaded, of the
-# standard lookup and of a manual item choice into a folder (default: telas/),
+# standard lookup, of a manual item choice and of the DANFE / DACTE print preview
+# into a folder (default: telas/),
 # offscreen, on a temporary demo back office.
 set -euo pipefail
 cd "$(dirname "$0")/.."

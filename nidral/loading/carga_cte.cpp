@@ -124,6 +124,7 @@ bool CarregadorCTe::carrega(const QString& arquivo)
 void CarregadorCTe::carregaOuFalha(const QString& arquivo)
 {
     m_nomeArquivo.clear();
+    m_documento.reset();
     m_recriou = false;
     const QFileInfo info(arquivo);
     if (info.suffix().toUpper() != QLatin1String("XML"))
@@ -144,12 +145,13 @@ void CarregadorCTe::carregaOuFalha(const QString& arquivo)
         throw ErroCarga(kNaoCte);
 
     Transacao leitura(m_refs.conexao());
-    cte::Documento d;
+    std::shared_ptr<const cte::Documento> documento;
     try {
-        d = cte::leXml(conteudo);
+        documento = std::make_shared<const cte::Documento>(cte::leXml(conteudo));
     } catch (const nfe::ErroLeitura& e) {
         throw ErroCarga(kInvalido, e.texto());
     }
+    const cte::Documento& d = *documento;
     registraAssinatura(m_nota, m_log, confereAssinatura(conteudo, d.chave()));
     if (d.cancelamento.presente)
         throw ErroCarga(kCancelado, QStringLiteral("%1 - %2").arg(d.cancelamento.cStat).arg(d.cancelamento.xMotivo));
@@ -186,6 +188,7 @@ void CarregadorCTe::carregaOuFalha(const QString& arquivo)
     m_nota.buffer(NotaTrabalho::NotaEI).first();
     leitura.commit();
     m_nomeArquivo = info.fileName();
+    m_documento = std::move(documento);
 }
 
 QString CarregadorCTe::converte(const QString& cfop) const

@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace cte {
@@ -55,6 +56,9 @@ public:
 
     // Name of the loaded file, without folder (the "Arquivo" label).
     const QString& nomeArquivo() const { return m_nomeArquivo; }
+    // The document as read by the last load that succeeded (its printed
+    // form is made from it); empty after a failed load.
+    const std::shared_ptr<const cte::Documento>& documento() const { return m_documento; }
     // Start and end states of the CT-e loaded last (the CFOP conversion and
     // the entry-CFOP lookup compare them); kept by a failed load.
     const QString& ufInicio() const { return m_ufInicio; }
@@ -72,6 +76,7 @@ private:
     ReferenciasCarga& m_refs;
     TLog& m_log;
     QString m_nomeArquivo;
+    std::shared_ptr<const cte::Documento> m_documento;
     QString m_ufInicio, m_ufFim;
     QString m_empresa;
     QString m_cgcEmpresa;

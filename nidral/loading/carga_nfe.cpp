@@ -108,6 +108,7 @@ bool CarregadorNFe::carrega(const QString& arquivo, const ModoImportacao& modo, 
 void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao& modo, const QString& empresa)
 {
     m_nomeArquivo.clear();
+    m_documento.reset();
     const QFileInfo info(arquivo);
     if (info.suffix().toUpper() != QLatin1String("XML"))
         throw ErroCarga(kInvalido);
@@ -161,7 +162,8 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     // Nothing is written here; the scope also gives one consistent view.
     Transacao leitura(m_refs.conexao());
 
-    const nfe::Documento& d = *lidoAntes;
+    std::shared_ptr<const nfe::Documento> documento = lidoAntes;
+    const nfe::Documento& d = *documento;
     m_nota.documento = lidoAntes;
     registraAssinatura(m_nota, m_log,
                        nfe::ehTxt(conteudo) ? semAssinatura(QStringLiteral("o formato TXT não traz assinatura"))
@@ -198,6 +200,7 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
     m_nota.buffer(NotaTrabalho::NotaEI).first();
     leitura.commit();
     m_nomeArquivo = info.fileName();
+    m_documento = std::move(documento);
 }
 
 QString CarregadorNFe::converte(const QString& cfop, const nfe::Documento& d)

@@ -64,6 +64,9 @@ public:
 
     // Name of the loaded file, without folder (the "Arquivo" label).
     const QString& nomeArquivo() const { return m_nomeArquivo; }
+    // The document as read by the last load that succeeded (its printed
+    // form is made from it); empty after a failed load.
+    const std::shared_ptr<const nfe::Documento>& documento() const { return m_documento; }
 
 private:
     void cabecalho(const nfe::Documento& d, const QString& empresa);
@@ -80,6 +83,7 @@ private:
     ReferenciasCarga& m_refs;
     TLog& m_log;
     QString m_nomeArquivo;
+    std::shared_ptr<const nfe::Documento> m_documento;
     // Result of the emitter-city search, kept for the resolution.
     bool m_cidadeEncontrada = false;
 };

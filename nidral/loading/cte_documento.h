@@ -134,6 +134,30 @@ struct InfProt {
     QString nProt;
     int cStat = 0;
     QString xMotivo;
+    QDate dRecbto;       // dhRecbto, as written
+    QTime hRecbto;
+};
+
+// infCTeNorm/infCarga/infQ: one measure of the cargo.
+struct InfQ {
+    QString cUnid;
+    QString tpMed;
+    double qCarga = 0;
+};
+
+// infCTeNorm/infCarga: the cargo.
+struct InfCarga {
+    double vCarga = 0;
+    QString proPred;
+    QString xOutCat;
+    std::vector<InfQ> infQ;
+};
+
+// infCTeNorm/infModal: the road modal's carrier registration (rodo/RNTRC)
+// and the version of the modal group.
+struct InfModal {
+    QString versaoModal;
+    QString RNTRC;
 };
 
 // A cancellation carried with the document: the authorisation itself saying
@@ -159,7 +183,9 @@ struct Documento {
     VPrest vPrest;
     Imp imp;
     bool normal = false; // infCTeNorm present
+    InfCarga infCarga;
     InfDoc infDoc;
+    InfModal infModal;
     InfProt protCTe;
     Cancelamento cancelamento;
 

@@ -221,10 +221,10 @@ Documento leXml(const QByteArray& conteudo)
         leCompl(c, d.complemento);
 
     d.emit = leEmitente(inf);
-    d.rem = leParticipante(inf, "rem");
-    d.exped = leParticipante(inf, "exped");
-    d.receb = leParticipante(inf, "receb");
-    d.dest = leParticipante(inf, "dest");
+    d.rem = leParticipante(inf, "rem", "enderReme");
+    d.exped = leParticipante(inf, "exped", "enderExped");
+    d.receb = leParticipante(inf, "receb", "enderReceb");
+    d.dest = leParticipante(inf, "dest", "enderDest");
 
     const pugi::xml_node vPrest = filho(inf, "vPrest");
     if (!vPrest)
@@ -252,6 +252,22 @@ Documento leXml(const QByteArray& conteudo)
         d.normal = true;
         if (auto infDoc = filho(norm, "infDoc"))
             leInfDoc(infDoc, d.infDoc);
+        if (auto carga = filho(norm, "infCarga")) {
+            const Campos c = camposXml(carga, QStringLiteral("infCarga"));
+            d.infCarga.vCarga = c.num("vCarga");
+            d.infCarga.proPred = c.texto("proPred");
+            d.infCarga.xOutCat = c.texto("xOutCat");
+            for (pugi::xml_node n = carga.first_child(); n; n = n.next_sibling())
+                if (ehNome(n, "infQ")) {
+                    const Campos q = camposXml(n, QStringLiteral("infQ"));
+                    d.infCarga.infQ.push_back({q.texto("cUnid"), q.texto("tpMed"), q.num("qCarga")});
+                }
+        }
+        if (auto modal = filho(norm, "infModal")) {
+            d.infModal.versaoModal = atributo(modal, "versaoModal");
+            if (auto rodo = filho(modal, "rodo"))
+                d.infModal.RNTRC = camposXml(rodo, QStringLiteral("rodo")).texto("RNTRC");
+        }
     }
 
     if (envelope.protocolo) {
@@ -263,6 +279,8 @@ Documento leXml(const QByteArray& conteudo)
             d.protCTe.nProt = c.texto("nProt");
             d.protCTe.cStat = c.i32("cStat");
             d.protCTe.xMotivo = c.texto("xMotivo");
+            if (c.tem("dhRecbto"))
+                d.protCTe.dRecbto = c.dt("dhRecbto", &d.protCTe.hRecbto);
             if (d.protCTe.cStat == 101) {
                 d.cancelamento.presente = true;
                 d.cancelamento.cStat = 101;

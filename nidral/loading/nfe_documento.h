@@ -64,7 +64,9 @@ struct Ide {
     QDate dEmi;          // from dhEmi (or dEmi of older layouts)
     QTime hEmi;
     QDate dSaiEnt;
+    QTime hSaiEnt;
     int tpNF = 0;
+    int tpEmis = 0;
     int tpAmb = 0;
     int finNFe = 0;
     std::vector<NFRef> NFref;
@@ -207,6 +209,9 @@ struct IcmsTot {
     double vOutro = 0;
     double vNF = 0;
     double vTotTrib = 0;
+    double vFCPUFDest = 0;
+    double vICMSUFDest = 0;
+    double vICMSUFRemet = 0;
 };
 
 struct IssqnTot {
@@ -232,9 +237,26 @@ struct Transporta {
     QString UF;
 };
 
+struct Veiculo {
+    QString placa;
+    QString UF;
+    QString RNTC;
+};
+
+struct Vol {
+    double qVol = 0;
+    QString esp;
+    QString marca;
+    QString nVol;
+    double pesoL = 0;
+    double pesoB = 0;
+};
+
 struct Transp {
     int modFrete = -1;   // -1 = absent
     Transporta transporta;
+    Veiculo veicTransp;
+    std::vector<Vol> vol;
 };
 
 struct Fat {
@@ -279,6 +301,8 @@ struct InfProt {
     QString nProt;
     int cStat = 0;
     QString xMotivo;
+    QDate dRecbto;       // dhRecbto, as written
+    QTime hRecbto;
 };
 
 struct Documento {

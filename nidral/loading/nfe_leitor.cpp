@@ -118,9 +118,10 @@ void aplicaIde(const Campos& c, Ide& i)
     if (c.tem("nNF")) i.nNF = c.i64("nNF");
     if (c.tem("dhEmi") && !c.texto("dhEmi").isEmpty()) i.dEmi = c.dt("dhEmi", &i.hEmi);
     else if (c.tem("dEmi") && !c.texto("dEmi").isEmpty()) i.dEmi = c.dt("dEmi");
-    if (c.tem("dhSaiEnt")) i.dSaiEnt = c.dt("dhSaiEnt");
+    if (c.tem("dhSaiEnt")) i.dSaiEnt = c.dt("dhSaiEnt", &i.hSaiEnt);
     else if (c.tem("dSaiEnt")) i.dSaiEnt = c.dt("dSaiEnt");
     if (c.tem("tpNF")) i.tpNF = c.i32("tpNF");
+    if (c.tem("tpEmis")) i.tpEmis = c.i32("tpEmis");
     if (c.tem("tpAmb")) i.tpAmb = c.i32("tpAmb");
     if (c.tem("finNFe")) i.finNFe = c.i32("finNFe");
 }
@@ -250,6 +251,9 @@ void aplicaIcmsTot(const Campos& c, IcmsTot& t)
     t.vOutro = c.num("vOutro");
     t.vNF = c.num("vNF");
     t.vTotTrib = c.num("vTotTrib");
+    t.vFCPUFDest = c.num("vFCPUFDest");
+    t.vICMSUFDest = c.num("vICMSUFDest");
+    t.vICMSUFRemet = c.num("vICMSUFRemet");
 }
 
 void aplicaIssqnTot(const Campos& c, IssqnTot& t)
@@ -328,6 +332,7 @@ void aplicaInfProt(const Campos& c, InfProt& p)
     p.nProt = c.texto("nProt");
     p.cStat = c.i32("cStat");
     p.xMotivo = c.texto("xMotivo");
+    if (c.tem("dhRecbto")) p.dRecbto = c.dt("dhRecbto", &p.hRecbto);
 }
 
 void leImpostoXml(const pugi::xml_node& imp, Imposto& im, const QString& onde)
@@ -427,6 +432,16 @@ Documento leInfNFe(const pugi::xml_node& inf)
             d.transp.transporta = {c.texto("CNPJ"), c.texto("CPF"), c.texto("xNome"), c.texto("IE"),
                                    c.texto("xEnder"), c.texto("xMun"), c.texto("UF")};
         }
+        if (auto v = filho(transp, "veicTransp")) {
+            const Campos c = camposXml(v, QStringLiteral("veicTransp"));
+            d.transp.veicTransp = {c.texto("placa"), c.texto("UF"), c.texto("RNTC")};
+        }
+        for (pugi::xml_node n = transp.first_child(); n; n = n.next_sibling())
+            if (ehNome(n, "vol")) {
+                const Campos c = camposXml(n, QStringLiteral("vol"));
+                d.transp.vol.push_back({c.num("qVol"), c.texto("esp"), c.texto("marca"), c.texto("nVol"),
+                                        c.num("pesoL"), c.num("pesoB")});
+            }
     }
 
     if (auto cobr = filho(inf, "cobr")) {

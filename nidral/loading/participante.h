@@ -3,8 +3,7 @@
 // A party of a fiscal document as both readers give it: the NF-e's emitter
 // and recipient, the CT-e's emitter, sender, dispatcher, receiver and
 // recipient. Each document fills the values its layout has for that party
-// and leaves the rest empty (a CT-e sender has no address here, a recipient
-// no tax regime).
+// and leaves the rest empty (a recipient has no tax regime).
 
 #include <QString>
 

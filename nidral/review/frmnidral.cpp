@@ -1,4 +1,5 @@
 #include "frmnidral.h"
+#include "visualiza_documento.h"
 
 #include "aplicacao.h"
 #include "dataset.h"
@@ -463,6 +464,8 @@ void TfrmNidral::montaComandos()
         connect(a, &QAction::triggered, this, [this] { protegido([this] { buscaOrdemCompra(); }); });
         nota->addAction(a);
     }
+    // The DANFE / DACTE of the loaded document: preview, printing, PDF.
+    montaVisualizacaoDocumento(*this, *nota, *barra, *m_nucleo);
 }
 
 QWidget* TfrmNidral::montaDadosNota()

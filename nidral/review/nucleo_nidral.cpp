@@ -315,6 +315,8 @@ bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Do
     FRegimeTributario.clear();
     m_arquivo.clear();
     m_caminhoArquivo = arquivo;
+    m_documentoNFe.reset();
+    m_documentoCTe.reset();
     if (mostraAbasItem)
         mostraAbasItem(false);
     // The order items shown belong to the note whose items named the orders.
@@ -328,6 +330,7 @@ bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Do
     carregador.conteudoLido = std::move(conteudo);
     const bool ok = carregador.carrega(arquivo, m_modo);
     m_arquivo = carregador.nomeArquivo();
+    m_documentoNFe = carregador.documento();
     return ok;
 }
 
@@ -341,6 +344,7 @@ bool NucleoNidral::carregaCte(const QString& arquivo)
     m_ufInicioCte = carregador.ufInicio();
     m_ufFimCte = carregador.ufFim();
     m_arquivo = carregador.nomeArquivo();
+    m_documentoCTe = carregador.documento();
     // The company chosen for the CT-e, as a change of company would.
     if (ok)
         alteraEmpresa();

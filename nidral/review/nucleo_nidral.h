@@ -27,6 +27,13 @@ class TClasseBase;
 class TDM_BDE;
 class TLog;
 
+namespace nfe {
+struct Documento;
+}
+namespace cte {
+struct Documento;
+}
+
 namespace nidral {
 
 class ReferenciasCarga;
@@ -67,6 +74,10 @@ public:
     const QString& arquivo() const { return m_arquivo; }
     // The loaded file with its folder.
     const QString& caminhoArquivo() const { return m_caminhoArquivo; }
+    // The document of the note loaded last as the load read it (an NF-e or a
+    // CT-e, never both); kept after the posting, until the next load.
+    const std::shared_ptr<const nfe::Documento>& documentoNFe() const { return m_documentoNFe; }
+    const std::shared_ptr<const cte::Documento>& documentoCTe() const { return m_documentoCTe; }
 
     // Reactions of the header (attached by each load).
     void alteraEmpresa();
@@ -158,6 +169,8 @@ private:
     ModoImportacao m_modoEscolhido{false, QString(), false};
     QString m_arquivo;
     QString m_caminhoArquivo;
+    std::shared_ptr<const nfe::Documento> m_documentoNFe;
+    std::shared_ptr<const cte::Documento> m_documentoCTe;
     // Start and end states of the last CT-e loaded (the entry-CFOP lookup).
     QString m_ufInicioCte, m_ufFimCte;
     bool FAtivou = false;

@@ -13,20 +13,6 @@ TabelaRelatorio tabelaEmpresa(FbConexao& conexao, const QString& empresa)
                        QStringLiteral("SELECT * FROM CAD_EMPRESAS WHERE CODIGO_DA_EMPRESA = ?"), {empresa});
 }
 
-RelatorioPreparado preparaModelo(const QString& pastaPrograma, const QString& nome,
-                                 const QList<TabelaRelatorio>& tabelas, const VariaveisRelatorio& variaveis)
-{
-    const QString modelo = relatorios::carregaModelo(relatorios::caminhoModelo(pastaPrograma, nome));
-    RelatorioPreparado r;
-    r.nome = nome.trimmed();
-    r.html = relatorios::renderiza(modelo, tabelas, variaveis);
-    r.paisagem = relatorios::modeloPaisagem(modelo);
-    // The foot line names the report by the template's <title>, else by its name.
-    r.titulo = relatorios::tituloModelo(modelo);
-    if (r.titulo.isEmpty()) r.titulo = r.nome;
-    return r;
-}
-
 TRelatorio::TRelatorio(FbConexao* conexao, const QString& pastaPrograma)
     : m_conexao(conexao), m_pasta(pastaPrograma.isEmpty() ? DiretorioAplicacao() : pastaPrograma)
 {

@@ -7,6 +7,7 @@
 // print preview. Every run also offers the logged-in company's row as
 // "Empresa" for the page header.
 
+#include "relatoriopreparado.h"
 #include "tabelarelatorio.h"
 #include "variaveisrelatorio.h"
 
@@ -16,14 +17,6 @@
 
 class DataSet;
 class FbConexao;
-
-// A template run over its data: the HTML to lay out in pages.
-struct RelatorioPreparado {
-    QString nome;
-    QString html;
-    bool paisagem = false;
-    QString titulo;
-};
 
 class TRelatorio {
 public:
@@ -63,6 +56,3 @@ private:
 
 // The company's CAD_EMPRESAS row as the table "Empresa" (no row when unknown).
 TabelaRelatorio tabelaEmpresa(FbConexao& conexao, const QString& empresa);
-// The HTML of a template over tables and variables, with its layout options.
-RelatorioPreparado preparaModelo(const QString& pastaPrograma, const QString& nome,
-                                 const QList<TabelaRelatorio>& tabelas, const VariaveisRelatorio& variaveis);

@@ -148,6 +148,25 @@ TEST(LeitorCte, DetalhesDasAmostras)
 
 // A bare CTe (no protocol): the key comes from the Id; every ICMS group
 // lands in its slots; the paper notes and the payer toma4 are read.
+// What the printed form shows besides the loader's values: the parties'
+// addresses, the cargo and its measures, the road modal, the authorisation's moment.
+TEST(LeitorCte, DadosDoFormularioImpresso)
+{
+    const Documento t = leXml(apoio::leFixture(QString::fromUtf8(kTeste1)));
+    EXPECT_EQ(t.rem.endereco.xLgr, QStringLiteral("RODOVIA SC FANTASMA"));
+    EXPECT_EQ(t.rem.endereco.UF, QStringLiteral("SC"));
+    EXPECT_FALSE(t.dest.endereco.xMun.isEmpty());
+    EXPECT_DOUBLE_EQ(t.infCarga.vCarga, 3016.92);
+    EXPECT_EQ(t.infCarga.proPred.trimmed(), QStringLiteral("FITA GOMADA SEMI-KRAFT 80MM C/REFORCO CADEADO"));
+    ASSERT_GE(t.infCarga.infQ.size(), 2u);
+    EXPECT_EQ(t.infCarga.infQ[0].cUnid, QStringLiteral("03"));
+    EXPECT_EQ(t.infCarga.infQ[0].tpMed, QStringLiteral("UNIDADE"));
+    EXPECT_DOUBLE_EQ(t.infCarga.infQ[0].qCarga, 14);
+    EXPECT_EQ(t.infModal.RNTRC, QStringLiteral("23920392"));
+    EXPECT_EQ(t.protCTe.dRecbto, QDate(2024, 3, 27));
+    EXPECT_EQ(t.protCTe.hRecbto, QTime(20, 17, 16));
+}
+
 TEST(LeitorCte, CteSemProtocoloEGrupos)
 {
     const Documento d = leXml(cteMinimo(

@@ -282,6 +282,40 @@ TEST(LeitorNfe, FormasDoXml)
     }
 }
 
+// What the printed form shows besides the loader's values: volumes, vehicle,
+// the moment of the authorisation and of the exit, the interstate totals.
+TEST(LeitorNfe, DadosDoFormularioImpresso)
+{
+    const Documento d = leXml(apoio::leFixture(QStringLiteral("nfephp-org__sped-da__nfe.xml")));
+    ASSERT_EQ(d.transp.vol.size(), 1u);
+    EXPECT_DOUBLE_EQ(d.transp.vol[0].qVol, 1015);
+    EXPECT_DOUBLE_EQ(d.transp.vol[0].pesoB, 3924.188);
+    EXPECT_DOUBLE_EQ(d.transp.vol[0].pesoL, 3445.132);
+    EXPECT_EQ(d.protNFe.dRecbto, QDate(2025, 5, 12));
+    EXPECT_EQ(d.protNFe.hRecbto, QTime(13, 59, 47));   // as written, the offset ignored
+    EXPECT_EQ(d.ide.tpEmis, 1);
+
+    const QByteArray x =
+        "<NFe><infNFe versao=\"4.00\" Id=\"NFe1\"><ide><nNF>1</nNF><dhSaiEnt>2024-06-02T08:15:00-03:00</dhSaiEnt></ide>"
+        "<emit><CNPJ>1</CNPJ></emit><total><ICMSTot><vFCPUFDest>1.10</vFCPUFDest><vICMSUFDest>2.20</vICMSUFDest>"
+        "<vICMSUFRemet>3.30</vICMSUFRemet></ICMSTot></total><transp><modFrete>0</modFrete>"
+        "<veicTransp><placa>ABC1D23</placa><UF>PR</UF><RNTC>123</RNTC></veicTransp>"
+        "<vol><qVol>2</qVol><esp>CAIXA</esp><marca>M</marca><nVol>1-2</nVol></vol><vol><qVol>1</qVol></vol>"
+        "</transp></infNFe></NFe>";
+    const Documento e = leXml(x);
+    EXPECT_EQ(e.ide.dSaiEnt, QDate(2024, 6, 2));
+    EXPECT_EQ(e.ide.hSaiEnt, QTime(8, 15));
+    EXPECT_DOUBLE_EQ(e.total.ICMSTot.vFCPUFDest, 1.10);
+    EXPECT_DOUBLE_EQ(e.total.ICMSTot.vICMSUFDest, 2.20);
+    EXPECT_DOUBLE_EQ(e.total.ICMSTot.vICMSUFRemet, 3.30);
+    EXPECT_EQ(e.transp.veicTransp.placa, QStringLiteral("ABC1D23"));
+    EXPECT_EQ(e.transp.veicTransp.UF, QStringLiteral("PR"));
+    ASSERT_EQ(e.transp.vol.size(), 2u);
+    EXPECT_EQ(e.transp.vol[0].esp, QStringLiteral("CAIXA"));
+    EXPECT_EQ(e.transp.vol[0].nVol, QStringLiteral("1-2"));
+    EXPECT_FALSE(e.protNFe.dRecbto.isValid());
+}
+
 TEST(LeitorNfe, NumerosIndependemDaLocalidade)
 {
     struct Caso {

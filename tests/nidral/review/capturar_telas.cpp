@@ -18,6 +18,7 @@
 #include "nucleo_nidral.h"
 #include "retaguarda.h"
 #include "variante.h"
+#include "visualiza_documento.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPrintPreviewDialog>
 #include <QSignalBlocker>
 #include <QTranslator>
 #include <QTabWidget>
@@ -45,6 +47,17 @@ QTextStream saida(stdout);
 void espera(int ms = 150) { apoio::esperaTela(ms); }
 
 bool salva(QWidget* w, const QString& pasta, const QString& nome) { return apoio::salvaTela(w, pasta, nome); }
+
+// The print preview of the loaded document's DANFE (or DACTE), laid out, then closed.
+void salvaPrevia(TfrmNidral& janela, bool danfe, const QString& pasta, const QString& nome)
+{
+    if (QPrintPreviewDialog* previa = visualizaDocumento(janela.nucleo(), danfe, &janela)) {
+        previa->resize(1000, 900);
+        espera(600);
+        salva(previa, pasta, nome);
+        previa->close();
+    }
+}
 
 } // namespace
 
@@ -242,6 +255,9 @@ int main(int argc, char** argv)
         item->setCurrentIndex(0);
     }
 
+    // The loaded note's DANFE in the print preview.
+    salvaPrevia(janela, true, destino, QStringLiteral("nidral_danfe_previa"));
+
     // The checks before posting: the findings in the log, the tab of the
     // last one in front; then the same without a company, marked.
     janela.validaNota();
@@ -272,6 +288,7 @@ int main(int argc, char** argv)
                 inf->setCurrentIndex(i);
                 salva(&janela, destino, QStringLiteral("nidral_cte_referenciados"));
             }
+        salvaPrevia(janela, false, destino, QStringLiteral("nidral_dacte_previa"));
     }
 
     // Posting: the diesel supplier's note filled "as last time" on "Vencimentos",
@@ -300,6 +317,8 @@ int main(int argc, char** argv)
         TMensagens::enfileiraResposta(MrSim);
         janela.comando(Comando::Importar)->trigger();
         salva(&janela, destino, QStringLiteral("nidral_importado"));
+        // The posted note's DANFE is still at hand.
+        salvaPrevia(janela, true, destino, QStringLiteral("nidral_danfe_apos_importar"));
     }
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "motorrelatorio.h"
 
+#include "codigobarras.h"
 #include "variaveisrelatorio.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <kainjow/mustache.hpp>
 
@@ -238,27 +242,77 @@ QString renderiza(const QString& modelo, const QList<TabelaRelatorio>& tabelas, 
     return QString::fromStdString(saida);
 }
 
-int desenhaPaginas(const QString& html, QPagedPaintDevice& destino, bool paisagem, const QString& titulo)
+namespace {
+
+// A document whose images may be barcodes: src="codigo128:<texto>".
+class DocumentoRelatorio : public QTextDocument {
+protected:
+    QVariant loadResource(int tipo, const QUrl& nome) override
+    {
+        if (tipo == QTextDocument::ImageResource && nome.scheme() == QLatin1String("codigo128")) {
+            try {
+                return imagemCodigo128(nome.path());
+            } catch (const ErroRelatorio&) {
+                return QVariant();   // no bars for what cannot be encoded
+            }
+        }
+        return QTextDocument::loadResource(tipo, nome);
+    }
+};
+
+struct Disposicao {
+    QSizeF pagina;
+    qreal rodape = 0;
+    QFont fonte;
+};
+
+// Lays the HTML out in the pages of the device (its orientation set from paisagem).
+Disposicao dispoe(QTextDocument& doc, const QString& html, QPagedPaintDevice& destino, bool paisagem)
 {
     destino.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
     const int dpi = destino.logicalDpiY();
     const QRect area = destino.pageLayout().paintRectPixels(dpi);
-    const qreal rodape = dpi * 0.35;   // room for the foot line
-
-    QTextDocument doc;
+    Disposicao d;
+    d.rodape = dpi * 0.35;   // room for the foot line
     doc.documentLayout()->setPaintDevice(&destino);
-    QFont fonte(QStringLiteral("DejaVu Sans"));
-    fonte.setPointSizeF(8.5);
-    doc.setDefaultFont(fonte);
+    d.fonte = QFont(QStringLiteral("DejaVu Sans"));
+    d.fonte.setPointSizeF(8.5);
+    doc.setDefaultFont(d.fonte);
     doc.setDocumentMargin(0);
     doc.setHtml(html);
-    const QSizeF pagina(area.width(), area.height() - rodape);
-    doc.setPageSize(pagina);
+    d.pagina = QSizeF(area.width(), area.height() - d.rodape);
+    doc.setPageSize(d.pagina);
+    return d;
+}
+
+void configuraPdf(QPdfWriter& pdf, const QString& titulo)
+{
+    pdf.setResolution(300);
+    pdf.setTitle(titulo);
+    const QString programa = QCoreApplication::applicationName();
+    pdf.setCreator(programa.isEmpty() ? QStringLiteral("Quor") : programa);
+    paginaComoPdf(pdf);
+}
+
+} // namespace
+
+void paginaComoPdf(QPagedPaintDevice& destino)
+{
+    destino.setPageSize(QPageSize(QPageSize::A4));
+    destino.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+}
+
+int desenhaPaginas(const QString& html, QPagedPaintDevice& destino, bool paisagem, const QString& titulo)
+{
+    DocumentoRelatorio doc;
+    const Disposicao d = dispoe(doc, html, destino, paisagem);
+    const QSizeF& pagina = d.pagina;
+    const qreal rodape = d.rodape;
     const int paginas = doc.pageCount();
 
     QPainter p;
     if (!p.begin(&destino)) throw ErroRelatorio(QStringLiteral("Não foi possível iniciar a impressão"));
-    QFont fonteRodape = fonte;
+    QFont fonteRodape = d.fonte;
     fonteRodape.setPointSizeF(7.5);
     for (int i = 0; i < paginas; ++i) {
         if (i > 0 && !destino.newPage()) {
@@ -283,6 +337,17 @@ int desenhaPaginas(const QString& html, QPagedPaintDevice& destino, bool paisage
     return paginas;
 }
 
+int contaPaginas(const QString& html, bool paisagem)
+{
+    QBuffer nada;
+    nada.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&nada);
+    configuraPdf(pdf, QString());
+    DocumentoRelatorio doc;
+    dispoe(doc, html, pdf, paisagem);
+    return doc.pageCount();
+}
+
 int gravaPdf(const QString& html, const QString& arquivo, bool paisagem, const QString& titulo)
 {
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
@@ -292,11 +357,7 @@ int gravaPdf(const QString& html, const QString& arquivo, bool paisagem, const Q
     int paginas = 0;
     {
         QPdfWriter pdf(&saida);
-        pdf.setResolution(300);
-        pdf.setTitle(titulo);
-        pdf.setCreator(QStringLiteral("Orvane"));
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+        configuraPdf(pdf, titulo);
         try {
             paginas = desenhaPaginas(html, pdf, paisagem, titulo);
         } catch (...) {

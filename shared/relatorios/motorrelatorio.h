@@ -23,6 +23,9 @@
 // ({{total.VALOR}}), {{contagem}} and the next level ({{#grupos}}).
 // <!-- paisagem --> lays the pages out in landscape. Table headers in <thead>
 // repeat on every page; every page gets "Página N de M" at its foot.
+// <img src="codigo128:{{CHAVE}}" width="…" height="…"> draws the Code 128
+// barcode of the text (codigobarras.h). A block or table styled
+// "page-break-before: always" starts a new page.
 
 #include "tabelarelatorio.h"
 
@@ -65,6 +68,13 @@ bool modeloPaisagem(const QString& modelo);
 // Lays the HTML out on the device's pages with the foot line; returns the
 // number of pages. The device's orientation is set from paisagem.
 int desenhaPaginas(const QString& html, QPagedPaintDevice& destino, bool paisagem, const QString& titulo);
+
+// The page of the PDF files (A4 and their margins) given to another device, so
+// that a preview or a printer breaks the pages where the file does.
+void paginaComoPdf(QPagedPaintDevice& destino);
+
+// The number of pages the HTML takes in a PDF file of gravaPdf.
+int contaPaginas(const QString& html, bool paisagem);
 
 // Writes the pages to a PDF file (under a temporary name, renamed when
 // complete). Throws ErroRelatorio.
