@@ -29,6 +29,7 @@ const QString kDuplicado = QStringLiteral(
 const QString kSemEmpresa = QStringLiteral("Informe a Empresa ao carregar CTE ! ");
 const QString kCancelado = QStringLiteral("Arquivo não carregado ! CT-e cancelado não pode ser importado ! ");
 const QString kChaveInvalida = QStringLiteral("Arquivo não carregado ! Chave de acesso do CT-e inválida ! ");
+const QString kCteOs = QStringLiteral("Arquivo não carregado ! CT-e OS não é importado ! ");
 
 // No infinity or NaN ever reaches a buffer.
 double f(double v) { return std::isfinite(v) ? v : 0.0; }
@@ -139,6 +140,8 @@ void CarregadorCTe::carregaOuFalha(const QString& arquivo)
     const QByteArray conteudo = arq.readAll();
     // The root element says what the file is: "cte" in a comment, a text or
     // a namespace of another document does not make it a CT-e.
+    if (cte::ehCteOs(conteudo))
+        throw ErroCarga(kCteOs);
     if (!cte::ehCte(conteudo))
         throw ErroCarga(kNaoCte);
 

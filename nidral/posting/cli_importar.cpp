@@ -29,8 +29,10 @@ QString textoSituacao(ResultadoImportacao::Situacao s)
     return QStringLiteral("falhou");
 }
 
-const char* kUso = "uso: nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--natureza <código>] [--json]\n"
-                   "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--natureza <código>] [--json]\n";
+const char* kUso = "uso: nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--natureza <código>]\n"
+                   "            [--aceitar-diferencas] [--json]\n"
+                   "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--natureza <código>]\n"
+                   "            [--aceitar-diferencas] [--json]\n";
 
 } // namespace
 
@@ -43,15 +45,17 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
 {
     QStringList resto, arquivos;
     QString arquivo, pasta, empresa, natureza;
-    bool json = false;
+    bool json = false, aceitarDiferencas = false;
     for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
+        // An option's value is never the next option: "--empresa --json" lacks it.
+        const bool temValor = i + 1 < argumentos.size() && !argumentos[i + 1].startsWith(QLatin1String("--"));
         if (a == QLatin1String("--importar") && temValor) arquivo = argumentos[++i];
         else if (a == QLatin1String("--importar-pasta") && temValor) pasta = argumentos[++i];
         else if (a == QLatin1String("--empresa") && temValor) empresa = argumentos[++i];
         else if (a == QLatin1String("--natureza") && temValor) natureza = argumentos[++i];
         else if (a == QLatin1String("--json")) json = true;
+        else if (a == QLatin1String("--aceitar-diferencas")) aceitarDiferencas = true;
         else if (a.startsWith(QLatin1String("--"))) {
             erros << kUso;
             return 2;
@@ -97,7 +101,7 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
     int importados = 0, jaImportados = 0, naoImportados = 0;
     for (const QString& a : arquivos) {
         const qsizetype inicio = log.LtLog().size();
-        const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza);
+        const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza, aceitarDiferencas);
         // The load starts a fresh log: what came before it was printed already.
         const qsizetype de = log.LtLog().size() < inicio ? 0 : inicio;
         for (qsizetype i = de; i < log.LtLog().size(); ++i) texto << log.LtLog()[i] << '\n';

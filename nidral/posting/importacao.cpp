@@ -3,6 +3,7 @@
 #include "calculos_revisao.h"
 #include "cte_leitor.h"
 #include "dataset.h"
+#include "diferencas.h"
 #include "dm_bde.h"
 #include "escolhas.h"
 #include "lancamento.h"
@@ -11,6 +12,7 @@
 #include "nucleo_nidral.h"
 #include "referencias.h"
 #include "transacao.h"
+#include "validacao_nota.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -21,15 +23,7 @@ namespace nidral {
 
 QString lancamentoDaChave(NucleoNidral& nucleo, const QString& chave)
 {
-    if (chave.isEmpty()) return {};
-    for (const char* tabela : {"EST_NOTAEC", "EST_INEC"}) {
-        QSqlQuery q = executaSql(nucleo.referencias().conexao(),
-                                 QStringLiteral("SELECT \"Numero do Lancamento\" FROM %1 WHERE \"Chave_Acesso_NFe\" = ?")
-                                     .arg(QString::fromLatin1(tabela)),
-                                 {chave});
-        if (q.next()) return q.value(0).toString().trimmed();
-    }
-    return {};
+    return lancamentoDaChave(nucleo.referencias().conexao(), chave);
 }
 
 QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma)
@@ -45,15 +39,61 @@ QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma
     return e.origem;
 }
 
+namespace {
+
+// The error lines the log received from `inicio` on, without their prefix.
+QString errosDoLog(const TLog& log, qsizetype inicio)
+{
+    QStringList erros;
+    for (qsizetype i = inicio; i < log.LtLog().size(); ++i) {
+        const QString& l = log.LtLog()[i];
+        if (l.startsWith(QLatin1String("Erro"))) erros << l.section(QLatin1Char(':'), 1).trimmed();
+    }
+    return erros.join(QLatin1Char(' ')).simplified();
+}
+
+} // namespace
+
+QStringList achadosSemAtendente(NucleoNidral& nucleo, const ResultadoValidacao& v, bool aceitarDiferencas)
+{
+    QStringList r;
+    DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
+    DataSet& ei = nucleo.nota().buffer(NotaTrabalho::NotaEI);
+    const int atual = ei.recNo();
+    for (ei.first(); !ei.eof(); ei.next())
+        if (ei.asString(QStringLiteral("Associado_Pelo_Codigo")) == QLatin1String("S"))
+            r << QStringLiteral("Em ITENS: Item %1 associado só pelo código do produto %2 de outro fornecedor")
+                     .arg(ei.asString(QStringLiteral("Sequencia_do_Lancamento")),
+                          ei.asString(QStringLiteral("Codigo_do_Item_Nota")).trimmed());
+    if (atual > 0 && atual <= ei.recordCount()) ei.setRecNo(atual);
+    if (aceitarDiferencas) return r;
+    for (const Achado& a : v.achados)
+        if (!a.bloqueia && a.tipo == Achado::Tipo::Erro) r << a.mensagem;
+    const QList<DiferencaTotal> diferencas = calculaDiferencas(ec, ei);
+    if (atual > 0 && atual <= ei.recordCount()) ei.setRecNo(atual);
+    for (const DiferencaTotal& d : diferencas)
+        if (d.temDiferenca())
+            r << QStringLiteral("Diferença de totais em %1: %2 (calculado %3, nota %4)")
+                     .arg(d.rotulo, formataDiferenca(d.diferenca), formataDiferenca(d.calculado), formataDiferenca(d.nota));
+    return r;
+}
+
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
-                                     const QString& pastaPrograma, const QString& naturezaFrete)
+                                     const QString& pastaPrograma, const QString& naturezaFrete, bool aceitarDiferencas)
 {
     ResultadoImportacao r;
     TLog& log = nucleo.log();
     // The file's root element tells a CT-e from an NF-e.
     QFile f(arquivo);
-    const bool conhecimento = f.open(QIODevice::ReadOnly) && cte::ehCte(f.readAll());
+    const QByteArray conteudo = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     f.close();
+    const bool conhecimento = cte::ehCte(conteudo);
+    if (cte::ehCteOs(conteudo)) {
+        r.situacao = ResultadoImportacao::Situacao::Recusado;
+        r.motivo = QStringLiteral("CT-e OS não é importado");
+        log.Texto().Erro(r.motivo);
+        return r;
+    }
     std::vector<nfe::Documento> docs;
     QString chave;
     try {
@@ -87,8 +127,19 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
         return naturezaFrete.isEmpty() ? std::nullopt : std::optional<QString>(naturezaFrete);
     };
     nucleo.defineModo(ModoImportacao::NFe());
+    const qsizetype inicioCarga = log.LtLog().size();
     if (!nucleo.carrega(arquivo)) {
-        r.motivo = QStringLiteral("Arquivo não carregado");
+        // Posted by another workstation since the look-up above.
+        if (const QString outro = lancamentoDaChave(nucleo, chave); !outro.isEmpty()) {
+            r.situacao = ResultadoImportacao::Situacao::JaImportado;
+            r.numeroLancamento = outro;
+            r.motivo = QStringLiteral("Documento já importado no lançamento ") + outro;
+            log.Texto().Atencao(r.motivo);
+            return r;
+        }
+        r.situacao = ResultadoImportacao::Situacao::Recusado;
+        r.motivo = errosDoLog(log, log.LtLog().size() < inicioCarga ? 0 : inicioCarga);
+        if (r.motivo.isEmpty()) r.motivo = QStringLiteral("Arquivo não carregado");
         return r;
     }
     DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
@@ -101,14 +152,21 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
 
     const ResultadoValidacao v = ValidaNota(contextoValidacao(nucleo));
     registraValidacao(log, v);
-    if (!v.podeImportar) {
+    // What a clerk would have stopped: an item tied only by another supplier's
+    // product code always; differences with the note's own totals unless the
+    // run accepts them. They come first in the reason.
+    const QStringList parada = achadosSemAtendente(nucleo, v, aceitarDiferencas);
+    for (const QString& a : parada) log.Texto().Erro(a);
+    if (!v.podeImportar || !parada.isEmpty()) {
+        if (v.podeImportar) log.Texto().Erro(QStringLiteral("Nota não importada verificar"));
         r.situacao = ResultadoImportacao::Situacao::Recusado;
-        r.motivo = QStringLiteral("Nota não importada verificar");
-        for (const Achado& a : v.achados)
-            if (a.bloqueia) {
-                r.motivo = a.mensagem;
-                break;
-            }
+        r.motivo = parada.isEmpty() ? QStringLiteral("Nota não importada verificar") : parada.first();
+        if (parada.isEmpty())
+            for (const Achado& a : v.achados)
+                if (a.bloqueia) {
+                    r.motivo = a.mensagem;
+                    break;
+                }
         return r;
     }
     auto c = contextoDoNucleo(nucleo);
@@ -118,6 +176,10 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
     r.situacao = l.importado ? ResultadoImportacao::Situacao::Importado : ResultadoImportacao::Situacao::Falhou;
     r.numeroLancamento = l.numeroLancamento;
     r.motivo = l.erro;
+    if (l.jaImportado) {
+        r.situacao = ResultadoImportacao::Situacao::JaImportado;
+        r.motivo = QStringLiteral("Documento já importado no lançamento ") + l.numeroLancamento;
+    }
     return r;
 }
 
