@@ -93,6 +93,7 @@ CarregadorCTe::CarregadorCTe(NotaTrabalho& nota, ReferenciasCarga& refs, TLog& l
 bool CarregadorCTe::carrega(const QString& arquivo)
 {
     QString erro, detalhe;
+    m_erro.clear();
     try {
         carregaOuFalha(arquivo);
         return true;
@@ -107,6 +108,7 @@ bool CarregadorCTe::carrega(const QString& arquivo)
     m_log.Texto().Erro(erro);
     if (!detalhe.isEmpty())
         m_log.Texto().Erro(detalhe);
+    m_erro = (erro + QLatin1Char(' ') + detalhe).simplified();
     // Nothing half loaded stays for the review or the posting: a note
     // without its company, its item or its references would be posted as
     // if whole.

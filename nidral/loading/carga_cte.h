@@ -55,6 +55,8 @@ public:
 
     // Name of the loaded file, without folder (the "Arquivo" label).
     const QString& nomeArquivo() const { return m_nomeArquivo; }
+    // Why the last load failed (its text and the reader's detail); empty after a load that worked.
+    const QString& erro() const { return m_erro; }
     // Start and end states of the CT-e loaded last (the CFOP conversion and
     // the entry-CFOP lookup compare them); kept by a failed load.
     const QString& ufInicio() const { return m_ufInicio; }
@@ -72,6 +74,7 @@ private:
     ReferenciasCarga& m_refs;
     TLog& m_log;
     QString m_nomeArquivo;
+    QString m_erro;
     QString m_ufInicio, m_ufFim;
     QString m_empresa;
     QString m_cgcEmpresa;

@@ -84,6 +84,7 @@ CarregadorNFe::CarregadorNFe(NotaTrabalho& nota, ReferenciasCarga& refs, TLog& l
 
 bool CarregadorNFe::carrega(const QString& arquivo, const ModoImportacao& modo, const QString& empresa)
 {
+    m_erro.clear();
     try {
         carregaOuFalha(arquivo, modo, empresa);
         return true;
@@ -91,10 +92,13 @@ bool CarregadorNFe::carrega(const QString& arquivo, const ModoImportacao& modo, 
         m_log.Texto().Erro(e.texto());
         if (!e.detalhe().isEmpty())
             m_log.Texto().Erro(e.detalhe());
+        m_erro = (e.texto() + QLatin1Char(' ') + e.detalhe()).simplified();
     } catch (const ErroDataSet& e) {
         m_log.Texto().Erro(e.texto());
+        m_erro = e.texto().simplified();
     } catch (const std::exception& e) {
         m_log.Texto().Erro(QString::fromUtf8(e.what()));
+        m_erro = QString::fromUtf8(e.what()).simplified();
     }
     return false;
 }

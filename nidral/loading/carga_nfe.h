@@ -52,6 +52,8 @@ public:
 
     // Name of the loaded file, without folder (the "Arquivo" label).
     const QString& nomeArquivo() const { return m_nomeArquivo; }
+    // Why the last load failed (its text and the reader's detail); empty after a load that worked.
+    const QString& erro() const { return m_erro; }
 
 private:
     void cabecalho(const nfe::Documento& d, const QString& empresa);
@@ -68,6 +70,7 @@ private:
     ReferenciasCarga& m_refs;
     TLog& m_log;
     QString m_nomeArquivo;
+    QString m_erro;
     // Result of the emitter-city search, kept for the resolution.
     bool m_cidadeEncontrada = false;
 };

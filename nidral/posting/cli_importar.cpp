@@ -100,11 +100,11 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
     QJsonArray documentos;
     int importados = 0, jaImportados = 0, naoImportados = 0;
     for (const QString& a : arquivos) {
-        const qsizetype inicio = log.LtLog().size();
+        // Each document's lines from a fresh log (what came before was printed
+        // already; the load itself starts a fresh one too).
+        log.Clear();
         const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza, aceitarDiferencas);
-        // The load starts a fresh log: what came before it was printed already.
-        const qsizetype de = log.LtLog().size() < inicio ? 0 : inicio;
-        for (qsizetype i = de; i < log.LtLog().size(); ++i) texto << log.LtLog()[i] << '\n';
+        for (qsizetype i = 0; i < log.LtLog().size(); ++i) texto << log.LtLog()[i] << '\n';
         const QString nome = QFileInfo(a).fileName();
         switch (res.situacao) {
         case ResultadoImportacao::Situacao::Importado:

@@ -39,20 +39,6 @@ QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma
     return e.origem;
 }
 
-namespace {
-
-// The error lines the log received from `inicio` on, without their prefix.
-QString errosDoLog(const TLog& log, qsizetype inicio)
-{
-    QStringList erros;
-    for (qsizetype i = inicio; i < log.LtLog().size(); ++i) {
-        const QString& l = log.LtLog()[i];
-        if (l.startsWith(QLatin1String("Erro"))) erros << l.section(QLatin1Char(':'), 1).trimmed();
-    }
-    return erros.join(QLatin1Char(' ')).simplified();
-}
-
-} // namespace
 
 QStringList achadosSemAtendente(NucleoNidral& nucleo, const ResultadoValidacao& v, bool aceitarDiferencas)
 {
@@ -127,7 +113,6 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
         return naturezaFrete.isEmpty() ? std::nullopt : std::optional<QString>(naturezaFrete);
     };
     nucleo.defineModo(ModoImportacao::NFe());
-    const qsizetype inicioCarga = log.LtLog().size();
     if (!nucleo.carrega(arquivo)) {
         // Posted by another workstation since the look-up above.
         if (const QString outro = lancamentoDaChave(nucleo, chave); !outro.isEmpty()) {
@@ -138,7 +123,7 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
             return r;
         }
         r.situacao = ResultadoImportacao::Situacao::Recusado;
-        r.motivo = errosDoLog(log, log.LtLog().size() < inicioCarga ? 0 : inicioCarga);
+        r.motivo = nucleo.erroCarga();
         if (r.motivo.isEmpty()) r.motivo = QStringLiteral("Arquivo não carregado");
         return r;
     }
@@ -156,7 +141,11 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
     // product code always; differences with the note's own totals unless the
     // run accepts them. They come first in the reason.
     const QStringList parada = achadosSemAtendente(nucleo, v, aceitarDiferencas);
-    for (const QString& a : parada) log.Texto().Erro(a);
+    for (const QString& a : parada) {
+        bool noLog = false;   // the checks' own lines are in the log already
+        for (const Achado& ja : v.achados) noLog = noLog || ja.mensagem == a;
+        if (!noLog) log.Texto().Erro(a);
+    }
     if (!v.podeImportar || !parada.isEmpty()) {
         if (v.podeImportar) log.Texto().Erro(QStringLiteral("Nota não importada verificar"));
         r.situacao = ResultadoImportacao::Situacao::Recusado;

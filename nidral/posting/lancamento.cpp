@@ -174,7 +174,8 @@ QString colunaFisica(TTabelas t, const QString& identificador)
 
 QString lancamentoDaChave(FbConexao& conexao, const QString& chave)
 {
-    if (chave.trimmed().isEmpty()) return {};
+    // A key longer than the column was never stored (and cannot be compared).
+    if (chave.trimmed().isEmpty() || chave.trimmed().size() > 44) return {};
     for (const char* tabela : {"EST_NOTAEC", "EST_INEC"}) {
         QSqlQuery q = executaSql(conexao,
                                  QStringLiteral("SELECT \"Numero do Lancamento\" FROM %1 WHERE \"Chave_Acesso_NFe\" = ?")

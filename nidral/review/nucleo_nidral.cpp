@@ -281,8 +281,10 @@ QString NucleoNidral::preparaPastaTrabalho()
 
 bool NucleoNidral::carrega(const QString& arquivo)
 {
+    m_erroCarga.clear();
     if (!m_nota || !m_refs || FErrO) {
-        m_log.Texto().Erro(QStringLiteral("Arquivos não carregados"));
+        m_erroCarga = QStringLiteral("Arquivos não carregados");
+        m_log.Texto().Erro(m_erroCarga);
         return false;
     }
     // A file whose root element is a CT-e is loaded as one whichever load
@@ -316,6 +318,7 @@ bool NucleoNidral::carrega(const QString& arquivo)
     CarregadorNFe carregador(*m_nota, *m_refs, m_log);
     carregador.anexaReacoes = [this](NotaTrabalho&) { anexaReacoes(); };
     const bool ok = carregador.carrega(arquivo, m_modo);
+    m_erroCarga = carregador.erro();
     m_arquivo = carregador.nomeArquivo();
     return ok;
 }
@@ -327,6 +330,7 @@ bool NucleoNidral::carregaCte(const QString& arquivo)
     carregador.escolheNaturezaFrete = [this] { return escolheNaturezaFrete ? escolheNaturezaFrete() : std::nullopt; };
     carregador.escolheEmpresa = [this] { return escolheEmpresaCte ? escolheEmpresaCte() : std::nullopt; };
     const bool ok = carregador.carrega(arquivo);
+    m_erroCarga = carregador.erro();
     m_ufInicioCte = carregador.ufInicio();
     m_ufFimCte = carregador.ufFim();
     m_arquivo = carregador.nomeArquivo();

@@ -65,6 +65,8 @@ public:
     const QString& arquivo() const { return m_arquivo; }
     // The loaded file with its folder (the posting reads the document again).
     const QString& caminhoArquivo() const { return m_caminhoArquivo; }
+    // Why the last load failed; empty after a load that worked.
+    const QString& erroCarga() const { return m_erroCarga; }
 
     // Reactions of the header (attached by each load).
     void alteraEmpresa();
@@ -151,6 +153,7 @@ private:
     ModoImportacao m_modoEscolhido{false, QString(), false};
     QString m_arquivo;
     QString m_caminhoArquivo;
+    QString m_erroCarga;
     // Start and end states of the last CT-e loaded (the entry-CFOP lookup).
     QString m_ufInicioCte, m_ufFimCte;
     bool FAtivou = false;
