@@ -6,6 +6,7 @@
 #include "cli_importar.h"
 #include "dm_bde.h"
 #include "encerramento.h"
+#include "esperatrava.h"
 #include "aplicacaojanela.h"
 #include "frmnidral.h"
 #include "fbconexao.h"
@@ -30,6 +31,32 @@ QTextStream& saida()
 {
     static QTextStream s(stderr);
     return s;
+}
+
+// Every way the program runs, for --help and for a command line it does not understand.
+const char* kUso =
+    "uso: nidral [<retaguarda>]\n"
+    "         abre a tela do programa sobre a retaguarda (pasta, ou servidor:caminho)\n"
+    "     nidral --criar-retaguarda <pasta> [--demo]\n"
+    "     nidral [<retaguarda>] --carregar <arquivo> --empresa <código> [--natureza <código>] [--json]\n"
+    "     nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--natureza <código>]\n"
+    "            [--aceitar-diferencas] [--aceitar-assinatura-invalida] [--json]\n"
+    "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--natureza <código>]\n"
+    "            [--aceitar-diferencas] [--aceitar-assinatura-invalida] [--json]\n"
+    "     nidral --danfe <arquivo.xml> --pdf <saida.pdf>\n"
+    "     nidral --help\n"
+    "Códigos de saída: 0 feito; 1 algum documento não importado ou erro; 2 linha de comando inválida.\n";
+
+// The options any mode reads; another one is a mistake the user must see.
+bool opcaoConhecida(const QString& a)
+{
+    static const QStringList opcoes = {
+        QStringLiteral("--criar-retaguarda"), QStringLiteral("--demo"),    QStringLiteral("--carregar"),
+        QStringLiteral("--importar"),         QStringLiteral("--importar-pasta"), QStringLiteral("--empresa"),
+        QStringLiteral("--natureza"),         QStringLiteral("--json"),    QStringLiteral("--aceitar-diferencas"),
+        QStringLiteral("--aceitar-assinatura-invalida"), QStringLiteral("--danfe"), QStringLiteral("--pdf"),
+    };
+    return opcoes.contains(a);
 }
 
 // nidral --criar-retaguarda <pasta> [--demo]
@@ -92,6 +119,24 @@ int main(int argc, char** argv)
 
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    // Read before any window or database: a scheduled job gets the usage and
+    // exit 2 for a mistyped option, never the main screen.
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        QTextStream(stdout) << kUso;
+        return 0;
+    }
+    // (Options of one dash are the window system's own, such as -platform.)
+    for (const QString& a : args)
+        if (a.startsWith(QLatin1String("--")) && !opcaoConhecida(a)) {
+            saida() << "Opção desconhecida: " << a << "\n" << kUso;
+            saida().flush();
+            return 2;
+        }
+    // A row another program holds makes a statement wait this long at most, then
+    // the posting stops with nothing written and says so (the screen may try
+    // again; an unattended run leaves the document for its next run).
+    defineEsperaDeTrava(60);
+
     // The printed form of a document as a PDF lays out pages: a window system without a display.
     if (nidral::pedidoFormulario(args))
         return nidral::executaFormularioTerminal(argc, argv, args);
@@ -118,6 +163,14 @@ int main(int argc, char** argv)
             }
         }
     }
+
+    // The options above belong to a mode: alone they are a mistake.
+    for (const QString& a : args)
+        if (a.startsWith(QLatin1String("--"))) {
+            saida() << "Opção sem modo: " << a << "\n" << kUso;
+            saida().flush();
+            return 2;
+        }
 
     AplicacaoQuor app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nidral"));

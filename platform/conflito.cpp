@@ -1,17 +1,8 @@
 #include "conflito.h"
 
-#include <QHash>
+#include "transacao.h"
+
 #include <QSqlError>
-
-namespace {
-
-QHash<QString, int>& contagem()
-{
-    static QHash<QString, int> c;
-    return c;
-}
-
-} // namespace
 
 bool ehConflitoConcorrente(const QSqlError& erro)
 {
@@ -22,13 +13,9 @@ bool ehConflitoConcorrente(const QSqlError& erro)
     return codigo == -913 || codigo == -803;
 }
 
-void registraConflito(const QString& nomeConexao) { ++contagem()[nomeConexao]; }
-
 bool anotaConflito(const QSqlError& erro, const QString& nomeConexao)
 {
     if (!ehConflitoConcorrente(erro)) return false;
-    registraConflito(nomeConexao);
+    if (Transacao* t = Transacao::atual(nomeConexao)) t->marcaConflito();
     return true;
 }
-
-int conflitosDaConexao(const QString& nomeConexao) { return contagem().value(nomeConexao, 0); }

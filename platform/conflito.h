@@ -5,7 +5,7 @@
 // (update conflict, deadlock, lock conflict) or a key it took first (a duplicate
 // primary or unique key). The same work run again in a new transaction does not meet
 // the same conflict, so a unit of work that must not lose either side's writes counts
-// them and runs again.
+// them on its Transacao and runs again.
 
 #include <QString>
 
@@ -14,10 +14,7 @@ class QSqlError;
 // Whether the database refused a statement for one of those conflicts.
 bool ehConflitoConcorrente(const QSqlError& erro);
 
-// Counts a conflict met on a connection (by its name); the statement runners call it.
-void registraConflito(const QString& nomeConexao);
-// Counts erro on the connection when it is a conflict; returns whether it was one.
+// When erro is a conflict, marks the open Transacao of the connection (by its name)
+// as having met one (Transacao::teveConflito); returns whether it was one. The
+// statement runners call it for every refusal.
 bool anotaConflito(const QSqlError& erro, const QString& nomeConexao);
-// How many conflicts the connection has met since the program started; compare two
-// readings to tell whether a piece of work met one.
-int conflitosDaConexao(const QString& nomeConexao);

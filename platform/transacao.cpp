@@ -139,6 +139,11 @@ bool Transacao::temDesfazer(const QObject* dono) const
     return false;
 }
 
+void Transacao::marcaConflito()
+{
+    for (Transacao* t = this; t; t = t->m_anterior) t->m_conflito = true;
+}
+
 QSqlQuery Transacao::query() const { return QSqlQuery(m_conexao.db()); }
 
 QSqlQuery Transacao::executa(const QString& sql, const QVariantList& parametros) const

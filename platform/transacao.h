@@ -51,6 +51,13 @@ public:
     void aoDesfazer(QObject* dono, std::function<void()> restaura);
     bool temDesfazer(const QObject* dono) const;
 
+    // Whether a statement of this scope (or of a scope nested in it) was refused for a
+    // conflict with another connection's work (see conflito.h); still readable after
+    // the scope ended. The work, run again in a new Transacao, does not meet it again.
+    bool teveConflito() const { return m_conflito; }
+    // Marks this scope and every scope it is nested in.
+    void marcaConflito();
+
     // The innermost open Transacao of a connection, or nullptr.
     static Transacao* atual(const FbConexao& conexao);
     static Transacao* atual(const QString& nomeConexao);
@@ -66,6 +73,7 @@ private:
     bool m_ativa = false;
     QString m_ponto;                 // savepoint name when nested in another Transacao
     Transacao* m_anterior = nullptr;
+    bool m_conflito = false;
     std::vector<Desfazer> m_desfazer;
 };
 

@@ -30,6 +30,7 @@ const QString kDuplicado = QStringLiteral(
 const QString kSemEmpresa = QStringLiteral("Informe a Empresa ao carregar CTE ! ");
 const QString kCancelado = QStringLiteral("Arquivo não carregado ! CT-e cancelado não pode ser importado ! ");
 const QString kChaveInvalida = QStringLiteral("Arquivo não carregado ! Chave de acesso do CT-e inválida ! ");
+const QString kCteOs = QStringLiteral("Arquivo não carregado ! CT-e OS não é importado ! ");
 
 // No infinity or NaN ever reaches a buffer.
 double f(double v) { return std::isfinite(v) ? v : 0.0; }
@@ -93,6 +94,7 @@ CarregadorCTe::CarregadorCTe(NotaTrabalho& nota, ReferenciasCarga& refs, TLog& l
 bool CarregadorCTe::carrega(const QString& arquivo)
 {
     QString erro, detalhe;
+    m_erro.clear();
     try {
         carregaOuFalha(arquivo);
         return true;
@@ -107,6 +109,7 @@ bool CarregadorCTe::carrega(const QString& arquivo)
     m_log.Texto().Erro(erro);
     if (!detalhe.isEmpty())
         m_log.Texto().Erro(detalhe);
+    m_erro = (erro + QLatin1Char(' ') + detalhe).simplified();
     // Nothing half loaded stays for the review or the posting: a note
     // without its company, its item or its references would be posted as
     // if whole.
@@ -141,6 +144,8 @@ void CarregadorCTe::carregaOuFalha(const QString& arquivo)
     const QByteArray conteudo = arq.readAll();
     // The root element says what the file is: "cte" in a comment, a text or
     // a namespace of another document does not make it a CT-e.
+    if (cte::ehCteOs(conteudo))
+        throw ErroCarga(kCteOs);
     if (!cte::ehCte(conteudo))
         throw ErroCarga(kNaoCte);
 

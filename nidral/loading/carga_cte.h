@@ -59,6 +59,8 @@ public:
     // The document as read by the last load that succeeded (its printed
     // form is made from it); empty after a failed load.
     const std::shared_ptr<const cte::Documento>& documento() const { return m_documento; }
+    // Why the last load failed (its text and the reader's detail); empty after a load that worked.
+    const QString& erro() const { return m_erro; }
     // Start and end states of the CT-e loaded last (the CFOP conversion and
     // the entry-CFOP lookup compare them); kept by a failed load.
     const QString& ufInicio() const { return m_ufInicio; }
@@ -77,6 +79,7 @@ private:
     TLog& m_log;
     QString m_nomeArquivo;
     std::shared_ptr<const cte::Documento> m_documento;
+    QString m_erro;
     QString m_ufInicio, m_ufFim;
     QString m_empresa;
     QString m_cgcEmpresa;

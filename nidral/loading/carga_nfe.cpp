@@ -1,6 +1,8 @@
 #include "carga_nfe.h"
 
 #include "cfop.h"
+#include "cte_leitor.h"
+#include "leitor_xml.h"
 #include "daobde.h"
 #include "dinheiro.h"
 #include "dataset.h"
@@ -29,6 +31,9 @@ namespace {
 const QString kInvalido = QStringLiteral("Arquivo inválido, não carregado !");
 const QString kNaoNfe = QStringLiteral("Arquivo não carregado ! Não é um XML de NF-e válido ! ");
 const QString kSemItens = QStringLiteral("Arquivo não carregado, Nota sem Itens !");
+const QString kCancelada = QStringLiteral("Arquivo não carregado ! NF-e cancelada não pode ser importada ! ");
+const QString kChaveInvalida = QStringLiteral("Arquivo não carregado ! Chave de acesso da NF-e inválida ! ");
+const QString kCteOs = QStringLiteral("Arquivo não carregado ! CT-e OS não é importado ! ");
 const QString kDuplicada = QStringLiteral(
     "Arquivo não carregado\r\nNota já existe no sistema\r\nFaça a exclusão antes de importar novamente");
 
@@ -90,6 +95,7 @@ CarregadorNFe::CarregadorNFe(NotaTrabalho& nota, ReferenciasCarga& refs, TLog& l
 
 bool CarregadorNFe::carrega(const QString& arquivo, const ModoImportacao& modo, const QString& empresa)
 {
+    m_erro.clear();
     try {
         carregaOuFalha(arquivo, modo, empresa);
         return true;
@@ -97,10 +103,13 @@ bool CarregadorNFe::carrega(const QString& arquivo, const ModoImportacao& modo, 
         m_log.Texto().Erro(e.texto());
         if (!e.detalhe().isEmpty())
             m_log.Texto().Erro(e.detalhe());
+        m_erro = (e.texto() + QLatin1Char(' ') + e.detalhe()).simplified();
     } catch (const ErroDataSet& e) {
         m_log.Texto().Erro(e.texto());
+        m_erro = e.texto().simplified();
     } catch (const std::exception& e) {
         m_log.Texto().Erro(QString::fromUtf8(e.what()));
+        m_erro = QString::fromUtf8(e.what()).simplified();
     }
     return false;
 }
@@ -142,6 +151,8 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
                 pareceNfe = true;
             ini = fim + 1;
         }
+        if (cte::ehCteOs(conteudo))
+            throw ErroCarga(kCteOs);
         if (!pareceNfe)
             throw ErroCarga(kNaoNfe);
         try {
@@ -170,14 +181,25 @@ void CarregadorNFe::carregaOuFalha(const QString& arquivo, const ModoImportacao&
                                             : confereAssinatura(conteudo, d.chave()));
     m_nota.FEmitenteSimples = d.emit.CRT == 1 || d.emit.CRT == 2;
 
+    // A cancelled note no longer exists: nothing of it may be posted.
+    if (d.cancelamento.presente)
+        throw ErroCarga(kCancelada, QStringLiteral("%1 - %2").arg(d.cancelamento.cStat).arg(d.cancelamento.xMotivo));
     const QString chave = d.chave();
-    if (!chave.isEmpty()) {
+    if (!nfe::xml::chaveAcessoValida(chave))
+        throw ErroCarga(kChaveInvalida, QStringLiteral("Chave: \"%1\"").arg(chave.left(60)));
+    {
         const QStringList c{QStringLiteral("Chave_Acesso_NFe")};
         const QVariantList v{chave};
         if (m_refs.busca(ReferenciasCarga::NotaEC, c, v, QStringLiteral("Chave_Acesso_NFe"))
             || m_refs.busca(ReferenciasCarga::INEC, c, v, QStringLiteral("Chave_Acesso_NFe")))
             throw ErroCarga(kDuplicada);
     }
+    // Authorised (100) or authorised late (150) loads as it is; a file without
+    // the authorisation, or with another answer, loads with a warning.
+    if (!d.protNFe.presente)
+        m_log.Texto().Atencao(QStringLiteral("NF-e sem protocolo de autorização: verifique a nota antes de importar"));
+    else if (d.protNFe.cStat != 100 && d.protNFe.cStat != 150)
+        m_log.Texto().Atencao(QStringLiteral("Protocolo da NF-e com situação %1 - %2").arg(d.protNFe.cStat).arg(d.protNFe.xMotivo));
 
     cabecalho(d, empresa);
     referencias(d);
@@ -589,7 +611,14 @@ void CarregadorNFe::pagamento(const nfe::Documento& d)
         cp.setValue(QStringLiteral("Codigo_do_Documento"), QStringLiteral("NF-E"));
         cp.setValue(QStringLiteral("Tipo_do_Documento"), QStringLiteral("NFE"));
         cp.setValue(QStringLiteral("Serie_do_Documento"), serie);
-        cp.setValue(QStringLiteral("Numero_do_Documento"), dup.nDup);
+        // The installment's number is cut to its column, and said so.
+        const int largura = cp.fieldByName(QStringLiteral("Numero_do_Documento")).campo().tamanho;
+        if (largura > 0 && dup.nDup.size() > largura)
+            m_log.Texto().Atencao(QStringLiteral("Número da parcela %1 cortado em %2 caracteres: %3")
+                                      .arg(seq)
+                                      .arg(largura)
+                                      .arg(dup.nDup));
+        cp.setValue(QStringLiteral("Numero_do_Documento"), largura > 0 ? dup.nDup.left(largura) : dup.nDup);
         cp.setValue(QStringLiteral("Data_de_Vencimento"), dup.dVenc);
         cp.setValue(QStringLiteral("Data_a_Pagar"), proximoDiaUtil(dup.dVenc));
         cp.setValue(QStringLiteral("Valor_do_Documento"), f(dup.vDup));
@@ -673,7 +702,9 @@ void CarregadorNFe::resolveItem(const nfe::Documento& d, const nfe::Det& det)
     // The supplier-product register is keyed by emitter and product code:
     // the emitter's own record wins; only an emitter without a record of
     // that code falls back to the product code alone.
+    bool deOutroFornecedor = false;
     auto buscaFornProd = [&](const QString& codigoItem) -> std::unique_ptr<TClasseBase> {
+        deOutroFornecedor = false;
         QStringList campos{QStringLiteral("Codigo_Fornecedor")};
         QVariantList valores{cProd};
         if (!codigoItem.isEmpty()) {
@@ -686,7 +717,9 @@ void CarregadorNFe::resolveItem(const nfe::Documento& d, const nfe::Det& det)
             if (p)
                 return p;
         }
-        return m_refs.busca(ReferenciasCarga::FornProd, campos, valores, QStringLiteral("Codigo_do_Item"));
+        auto p = m_refs.busca(ReferenciasCarga::FornProd, campos, valores, QStringLiteral("Codigo_do_Item"));
+        deOutroFornecedor = p != nullptr;
+        return p;
     };
 
     ei.edit();
@@ -707,6 +740,13 @@ void CarregadorNFe::resolveItem(const nfe::Documento& d, const nfe::Det& det)
             limpa();
         } else if (!m_refs.itemInativo(linha)) {
             preencheDoRegistro(*p, linha);
+            if (deOutroFornecedor) {
+                // Only the product code tied it, in another supplier's record:
+                // kept for the clerk to confirm, never taken unattended.
+                ei.setValue(QStringLiteral("Associado_Pelo_Codigo"), QStringLiteral("S"));
+                m_log.Texto().Atencao(QStringLiteral("Item %1 (%2) associado pelo código do produto de outro fornecedor: confira")
+                                          .arg(ei.asString(QStringLiteral("Sequencia_do_Lancamento")), cProd));
+            }
             if (ei.asString(QStringLiteral("Tipo_do_Item")) == QLatin1String("C")) {
                 QString origem = p->valor(QStringLiteral("CSOSN")).toString().trimmed();
                 if (origem.isEmpty() || origem == QLatin1String("0"))

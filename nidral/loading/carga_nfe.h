@@ -67,6 +67,8 @@ public:
     // The document as read by the last load that succeeded (its printed
     // form is made from it); empty after a failed load.
     const std::shared_ptr<const nfe::Documento>& documento() const { return m_documento; }
+    // Why the last load failed (its text and the reader's detail); empty after a load that worked.
+    const QString& erro() const { return m_erro; }
 
 private:
     void cabecalho(const nfe::Documento& d, const QString& empresa);
@@ -84,6 +86,7 @@ private:
     TLog& m_log;
     QString m_nomeArquivo;
     std::shared_ptr<const nfe::Documento> m_documento;
+    QString m_erro;
     // Result of the emitter-city search, kept for the resolution.
     bool m_cidadeEncontrada = false;
 };

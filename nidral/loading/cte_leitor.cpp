@@ -129,76 +129,18 @@ void leInfDoc(const pugi::xml_node& infDoc, InfDoc& d)
     }
 }
 
-// A cancellation event anywhere beside the document: procCancCTe,
-// procEventoCTe or a bare retEventoCTe whose infEvento registers event
-// 110111 (or, inside procCancCTe, any registered event).
-void procuraCancelamento(const pugi::xml_node& raiz, Cancelamento& c)
-{
-    for (pugi::xml_node n = raiz.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element || ehNome(n, "CTe") || ehNome(n, "protCTe"))
-            continue;
-        const bool procCanc = ehNome(n, "procCancCTe") || ehNome(n, "retCancCTe");
-        // The event answer may sit at this level or one below.
-        for (pugi::xml_node e : {n, filho(n, "retEventoCTe")}) {
-            pugi::xml_node inf = filho(e, "infEvento");
-            if (!inf)
-                inf = filho(e, "infCanc");
-            if (!inf)
-                continue;
-            const Campos ce = camposXml(inf, QStringLiteral("infEvento"));
-            const int cStat = ce.opt("cStat");
-            const bool evento = ce.texto("tpEvento") == QLatin1String("110111") || procCanc;
-            if (evento && (cStat == 135 || cStat == 136 || cStat == 101)) {
-                c.presente = true;
-                c.cStat = cStat;
-                c.xMotivo = ce.texto("xMotivo");
-                return;
-            }
-        }
-    }
-}
-
 } // namespace
 
 bool ehCte(const QByteArray& conteudo)
 {
-    // The first element's name: skip the declaration, comments, processing
-    // instructions and a DOCTYPE, then read the tag name.
-    qsizetype i = 0;
-    const qsizetype n = conteudo.size();
-    if (conteudo.startsWith("\xEF\xBB\xBF"))
-        i = 3;
-    while (i < n) {
-        const qsizetype lt = conteudo.indexOf('<', i);
-        if (lt < 0 || lt + 1 >= n)
-            return false;
-        const char c = conteudo.at(lt + 1);
-        if (c == '?' || c == '!') {
-            // A declaration, a comment, or a DOCTYPE whose internal subset
-            // (between "[" and "]>") may itself hold markup.
-            const char* fim = c == '?' ? "?>" : (conteudo.mid(lt, 4) == "<!--" ? "-->" : ">");
-            if (c == '!' && qstrcmp(fim, ">") == 0) {
-                const qsizetype colchete = conteudo.indexOf('[', lt), fecha = conteudo.indexOf('>', lt);
-                if (colchete >= 0 && (fecha < 0 || colchete < fecha))
-                    fim = "]>";
-            }
-            const qsizetype f = conteudo.indexOf(fim, lt + 2);
-            if (f < 0)
-                return false;
-            i = f + 1;
-            continue;
-        }
-        qsizetype e = lt + 1;
-        while (e < n && conteudo.at(e) != '>' && conteudo.at(e) != '/' && conteudo.at(e) != ' '
-               && conteudo.at(e) != '\t' && conteudo.at(e) != '\r' && conteudo.at(e) != '\n')
-            ++e;
-        QByteArray nome = conteudo.mid(lt + 1, e - lt - 1);
-        const qsizetype dois = nome.lastIndexOf(':');
-        if (dois >= 0)
-            nome = nome.mid(dois + 1);
-        return nome == "cteProc" || nome == "CTe";
-    }
-    return false;
+    const QByteArray nome = elementoRaiz(conteudo);
+    return nome == "cteProc" || nome == "CTe";
+}
+
+bool ehCteOs(const QByteArray& conteudo)
+{
+    const QByteArray nome = elementoRaiz(conteudo);
+    return nome == "cteOSProc" || nome == "CTeOS";
 }
 
 Documento leXml(const QByteArray& conteudo)
@@ -288,8 +230,11 @@ Documento leXml(const QByteArray& conteudo)
             }
         }
     }
-    if (!d.cancelamento.presente && ehNome(envelope.raiz, "cteProc"))
-        procuraCancelamento(envelope.raiz, d.cancelamento);
+    if (!d.cancelamento.presente && ehNome(envelope.raiz, "cteProc")) {
+        const EventoCancelamento e =
+            procuraCancelamento(envelope.raiz, "CTe", "protCTe", "procCancCTe", "retCancCTe", "retEventoCTe");
+        d.cancelamento = {e.presente, e.cStat, e.xMotivo};
+    }
     return d;
 }
 

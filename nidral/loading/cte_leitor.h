@@ -17,6 +17,8 @@ namespace cte {
 // ignored). Reads only up to the root element: no exception, no parse of the
 // rest.
 bool ehCte(const QByteArray& conteudo);
+// The same for a CT-e OS (cteOSProc or CTeOS), which is not imported.
+bool ehCteOs(const QByteArray& conteudo);
 
 // One document from XML content.
 Documento leXml(const QByteArray& conteudo);

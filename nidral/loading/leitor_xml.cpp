@@ -1,6 +1,7 @@
 #include "leitor_xml.h"
 
 #include "nfe_leitor.h"
+#include "documentos.h"
 
 #include <QByteArray>
 #include <cstring>
@@ -222,6 +223,81 @@ Participante leEmitente(const pugi::xml_node& info)
     if (!emit)
         throw ErroLeitura(QStringLiteral("Grupo emit ausente"));
     return leGrupo(emit, "emit", "enderEmit", aplicaEmitente);
+}
+
+EventoCancelamento procuraCancelamento(const pugi::xml_node& raiz, const char* documento, const char* protocolo,
+                                       const char* procCanc, const char* retCanc, const char* retEvento)
+{
+    EventoCancelamento c;
+    for (pugi::xml_node n = raiz.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element || ehNome(n, documento) || ehNome(n, protocolo))
+            continue;
+        const bool canc = ehNome(n, procCanc) || ehNome(n, retCanc);
+        // The event answer may sit at this level or one below.
+        for (pugi::xml_node e : {n, filho(n, retEvento), filho(n, retCanc)}) {
+            pugi::xml_node inf = filho(e, "infEvento");
+            if (!inf)
+                inf = filho(e, "infCanc");
+            if (!inf)
+                continue;
+            const Campos ce = camposXml(inf, QStringLiteral("infEvento"));
+            const int cStat = ce.opt("cStat");
+            const bool evento = ce.texto("tpEvento") == QLatin1String("110111") || canc;
+            if (evento && (cStat == 135 || cStat == 136 || cStat == 101 || cStat == 155)) {
+                c.presente = true;
+                c.cStat = cStat;
+                c.xMotivo = ce.texto("xMotivo");
+                return c;
+            }
+        }
+    }
+    return c;
+}
+
+bool chaveAcessoValida(const QString& chave)
+{
+    return ChaveAcessoValida(chave);
+}
+
+QByteArray elementoRaiz(const QByteArray& conteudo)
+{
+    // Skip the declaration, comments, processing instructions and a DOCTYPE,
+    // then read the tag name.
+    qsizetype i = 0;
+    const qsizetype n = conteudo.size();
+    if (conteudo.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < n) {
+        const qsizetype lt = conteudo.indexOf('<', i);
+        if (lt < 0 || lt + 1 >= n)
+            return {};
+        const char c = conteudo.at(lt + 1);
+        if (c == '?' || c == '!') {
+            // A declaration, a comment, or a DOCTYPE whose internal subset
+            // (between "[" and "]>") may itself hold markup.
+            const char* fim = c == '?' ? "?>" : (conteudo.mid(lt, 4) == "<!--" ? "-->" : ">");
+            if (c == '!' && qstrcmp(fim, ">") == 0) {
+                const qsizetype colchete = conteudo.indexOf('[', lt), fecha = conteudo.indexOf('>', lt);
+                if (colchete >= 0 && (fecha < 0 || colchete < fecha))
+                    fim = "]>";
+            }
+            const qsizetype f = conteudo.indexOf(fim, lt + 2);
+            if (f < 0)
+                return {};
+            i = f + 1;
+            continue;
+        }
+        qsizetype e = lt + 1;
+        while (e < n && conteudo.at(e) != '>' && conteudo.at(e) != '/' && conteudo.at(e) != ' '
+               && conteudo.at(e) != '\t' && conteudo.at(e) != '\r' && conteudo.at(e) != '\n')
+            ++e;
+        QByteArray nome = conteudo.mid(lt + 1, e - lt - 1);
+        const qsizetype dois = nome.lastIndexOf(':');
+        if (dois >= 0)
+            nome = nome.mid(dois + 1);
+        return nome;
+    }
+    return {};
 }
 
 } // namespace nfe::xml

@@ -92,4 +92,24 @@ Participante leParticipante(const pugi::xml_node& pai, const char* nome, const c
 // ErroLeitura.
 Participante leEmitente(const pugi::xml_node& info);
 
+// A cancellation carried beside the document in its envelope: a cancellation
+// answer (`procCanc` / `retCanc`, any registered event) or an event answer
+// (`procEvento`, or a bare `retEvento`) of event 110111, registered with
+// cStat 101, 135, 136 or 155. The document and its protocol are skipped.
+struct EventoCancelamento {
+    bool presente = false;
+    int cStat = 0;
+    QString xMotivo;
+};
+EventoCancelamento procuraCancelamento(const pugi::xml_node& raiz, const char* documento, const char* protocolo,
+                                       const char* procCanc, const char* retCanc, const char* retEvento);
+
+// An access key as the layouts write it: 44 characters, digits but for the
+// emitter's CNPJ, which may hold capital letters.
+bool chaveAcessoValida(const QString& chave);
+
+// The local name of the file's root element ("nfeProc", "cteProc", "cteOSProc"
+// …), read without parsing the document; empty when there is none.
+QByteArray elementoRaiz(const QByteArray& conteudo);
+
 } // namespace nfe::xml

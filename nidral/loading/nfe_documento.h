@@ -305,6 +305,15 @@ struct InfProt {
     QTime hRecbto;
 };
 
+// A cancellation carried with the document: the authorisation itself saying
+// so (cStat 101, 151 or 155) or a cancellation event (tpEvento 110111)
+// registered beside it.
+struct Cancelamento {
+    bool presente = false;
+    int cStat = 0;
+    QString xMotivo;
+};
+
 struct Documento {
     QString versao;      // infNFe/@versao
     QString Id;          // infNFe/@Id, as written ("NFe" + 44 digits)
@@ -318,6 +327,7 @@ struct Documento {
     Pag pag;
     InfAdic infAdic;
     InfProt protNFe;
+    Cancelamento cancelamento;
 
     // The access key: the protocol's chNFe; without a protocol (every TXT
     // file, an unauthorised XML) the Id without its "NFe" prefix.

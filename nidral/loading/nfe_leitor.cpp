@@ -483,6 +483,14 @@ Documento leXml(const QByteArray& conteudo)
     if (envelope.protocolo)
         if (auto ip = filho(envelope.protocolo, "infProt"))
             aplicaInfProt(camposXml(ip, QStringLiteral("infProt")), d.protNFe);
+    const int s = d.protNFe.cStat;
+    if (d.protNFe.presente && (s == 101 || s == 151 || s == 155))
+        d.cancelamento = {true, s, d.protNFe.xMotivo};
+    else if (ehNome(envelope.raiz, "nfeProc")) {
+        const xml::EventoCancelamento e =
+            procuraCancelamento(envelope.raiz, "NFe", "protNFe", "procCancNFe", "retCancNFe", "retEvento");
+        d.cancelamento = {e.presente, e.cStat, e.xMotivo};
+    }
     return d;
 }
 

@@ -111,6 +111,9 @@ void NotaTrabalho::recria()
     // item (xPed 15, nItemPed 6).
     ei.AddFieldString(QStringLiteral("Pedido_Item_Nota"), 15);
     ei.AddFieldString(QStringLiteral("Item_Pedido_Nota"), 6);
+    // "S" when the item was matched only by the supplier's product code, in
+    // the register of any supplier (not the emitter's own record).
+    ei.AddFieldString(QStringLiteral("Associado_Pelo_Codigo"), 1);
     // The kind of note lives on the header while it is reviewed; back offices
     // whose NOTAEC lacks the columns keep them as working columns.
     TDaoBDE& ec = dao(NotaEC);

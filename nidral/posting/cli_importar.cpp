@@ -30,9 +30,9 @@ QString textoSituacao(ResultadoImportacao::Situacao s)
 }
 
 const char* kUso = "uso: nidral [<retaguarda>] --importar <arquivo> --empresa <código> [--natureza <código>]\n"
-                   "              [--aceitar-assinatura-invalida] [--json]\n"
+                   "              [--aceitar-diferencas] [--aceitar-assinatura-invalida] [--json]\n"
                    "     nidral [<retaguarda>] --importar-pasta <pasta> --empresa <código> [--natureza <código>]\n"
-                   "              [--aceitar-assinatura-invalida] [--json]\n";
+                   "              [--aceitar-diferencas] [--aceitar-assinatura-invalida] [--json]\n";
 
 } // namespace
 
@@ -45,16 +45,18 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
 {
     QStringList resto, arquivos;
     QString arquivo, pasta, empresa, natureza;
-    bool json = false, aceitaAssinatura = false;
+    bool json = false, aceitaAssinatura = false, aceitarDiferencas = false;
     for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
+        // An option's value is never the next option: "--empresa --json" lacks it.
+        const bool temValor = i + 1 < argumentos.size() && !argumentos[i + 1].startsWith(QLatin1String("--"));
         if (a == QLatin1String("--importar") && temValor) arquivo = argumentos[++i];
         else if (a == QLatin1String("--importar-pasta") && temValor) pasta = argumentos[++i];
         else if (a == QLatin1String("--empresa") && temValor) empresa = argumentos[++i];
         else if (a == QLatin1String("--natureza") && temValor) natureza = argumentos[++i];
         else if (a == QLatin1String("--json")) json = true;
         else if (a == QLatin1String("--aceitar-assinatura-invalida")) aceitaAssinatura = true;
+        else if (a == QLatin1String("--aceitar-diferencas")) aceitarDiferencas = true;
         else if (a.startsWith(QLatin1String("--"))) {
             erros << kUso;
             return 2;
@@ -99,11 +101,12 @@ int executaImportar(const QStringList& argumentos, QTextStream& saida, QTextStre
     QJsonArray documentos;
     int importados = 0, jaImportados = 0, naoImportados = 0;
     for (const QString& a : arquivos) {
-        const qsizetype inicio = log.LtLog().size();
-        const ResultadoImportacao res = importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza, aceitaAssinatura);
-        // The load starts a fresh log: what came before it was printed already.
-        const qsizetype de = log.LtLog().size() < inicio ? 0 : inicio;
-        for (qsizetype i = de; i < log.LtLog().size(); ++i) texto << log.LtLog()[i] << '\n';
+        // Each document's lines from a fresh log (what came before was printed
+        // already; the load itself starts a fresh one too).
+        log.Clear();
+        const ResultadoImportacao res =
+            importaDocumento(nucleo, a, empresa, DiretorioAplicacao(), natureza, aceitaAssinatura, aceitarDiferencas);
+        for (qsizetype i = 0; i < log.LtLog().size(); ++i) texto << log.LtLog()[i] << '\n';
         const QString nome = QFileInfo(a).fileName();
         switch (res.situacao) {
         case ResultadoImportacao::Situacao::Importado:

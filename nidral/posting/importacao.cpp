@@ -3,6 +3,7 @@
 #include "calculos_revisao.h"
 #include "cte_leitor.h"
 #include "dataset.h"
+#include "diferencas.h"
 #include "dm_bde.h"
 #include "escolhas.h"
 #include "lancamento.h"
@@ -11,6 +12,7 @@
 #include "nucleo_nidral.h"
 #include "referencias.h"
 #include "transacao.h"
+#include "validacao_nota.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -21,15 +23,7 @@ namespace nidral {
 
 QString lancamentoDaChave(NucleoNidral& nucleo, const QString& chave)
 {
-    if (chave.isEmpty()) return {};
-    for (const char* tabela : {"EST_NOTAEC", "EST_INEC"}) {
-        QSqlQuery q = executaSql(nucleo.referencias().conexao(),
-                                 QStringLiteral("SELECT \"Numero do Lancamento\" FROM %1 WHERE \"Chave_Acesso_NFe\" = ?")
-                                     .arg(QString::fromLatin1(tabela)),
-                                 {chave});
-        if (q.next()) return q.value(0).toString().trimmed();
-    }
-    return {};
+    return lancamentoDaChave(nucleo.referencias().conexao(), chave);
 }
 
 QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma)
@@ -46,9 +40,34 @@ QString preencheComoUltimaVez(NucleoNidral& nucleo, const QString& pastaPrograma
     return e.origem;
 }
 
+
+QStringList achadosSemAtendente(NucleoNidral& nucleo, const ResultadoValidacao& v, bool aceitarDiferencas)
+{
+    QStringList r;
+    DataSet& ec = nucleo.nota().buffer(NotaTrabalho::NotaEC);
+    DataSet& ei = nucleo.nota().buffer(NotaTrabalho::NotaEI);
+    const int atual = ei.recNo();
+    for (ei.first(); !ei.eof(); ei.next())
+        if (ei.asString(QStringLiteral("Associado_Pelo_Codigo")) == QLatin1String("S"))
+            r << QStringLiteral("Em ITENS: Item %1 associado só pelo código do produto %2 de outro fornecedor")
+                     .arg(ei.asString(QStringLiteral("Sequencia_do_Lancamento")),
+                          ei.asString(QStringLiteral("Codigo_do_Item_Nota")).trimmed());
+    if (atual > 0 && atual <= ei.recordCount()) ei.setRecNo(atual);
+    if (aceitarDiferencas) return r;
+    for (const Achado& a : v.achados)
+        if (!a.bloqueia && a.tipo == Achado::Tipo::Erro) r << a.mensagem;
+    const QList<DiferencaTotal> diferencas = calculaDiferencas(ec, ei);
+    if (atual > 0 && atual <= ei.recordCount()) ei.setRecNo(atual);
+    for (const DiferencaTotal& d : diferencas)
+        if (d.temDiferenca())
+            r << QStringLiteral("Diferença de totais em %1: %2 (calculado %3, nota %4)")
+                     .arg(d.rotulo, formataDiferenca(d.diferenca), formataDiferenca(d.calculado), formataDiferenca(d.nota));
+    return r;
+}
+
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
                                      const QString& pastaPrograma, const QString& naturezaFrete,
-                                     bool aceitaAssinaturaInvalida)
+                                     bool aceitaAssinaturaInvalida, bool aceitarDiferencas)
 {
     ResultadoImportacao r;
     TLog& log = nucleo.log();
@@ -62,6 +81,12 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
     const QByteArray conteudo = f.readAll();
     const bool conhecimento = cte::ehCte(conteudo);
     f.close();
+    if (cte::ehCteOs(conteudo)) {
+        r.situacao = ResultadoImportacao::Situacao::Recusado;
+        r.motivo = QStringLiteral("CT-e OS não é importado");
+        log.Texto().Erro(r.motivo);
+        return r;
+    }
     std::vector<nfe::Documento> docs;
     QString chave;
     try {
@@ -99,7 +124,17 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
     std::shared_ptr<const nfe::Documento> lido;
     if (!docs.empty()) lido = std::make_shared<const nfe::Documento>(std::move(docs.front()));
     if (!nucleo.carrega(arquivo, lido, conteudo)) {
-        r.motivo = QStringLiteral("Arquivo não carregado");
+        // Posted by another workstation since the look-up above.
+        if (const QString outro = lancamentoDaChave(nucleo, chave); !outro.isEmpty()) {
+            r.situacao = ResultadoImportacao::Situacao::JaImportado;
+            r.numeroLancamento = outro;
+            r.motivo = QStringLiteral("Documento já importado no lançamento ") + outro;
+            log.Texto().Atencao(r.motivo);
+            return r;
+        }
+        r.situacao = ResultadoImportacao::Situacao::Recusado;
+        r.motivo = nucleo.erroCarga();
+        if (r.motivo.isEmpty()) r.motivo = QStringLiteral("Arquivo não carregado");
         return r;
     }
     // A forged or changed document posts nothing, unless the company said
@@ -124,14 +159,25 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
 
     const ResultadoValidacao v = ValidaNota(contextoValidacao(nucleo));
     registraValidacao(log, v);
-    if (!v.podeImportar) {
+    // What a clerk would have stopped: an item tied only by another supplier's
+    // product code always; differences with the note's own totals unless the
+    // run accepts them. They come first in the reason.
+    const QStringList parada = achadosSemAtendente(nucleo, v, aceitarDiferencas);
+    for (const QString& a : parada) {
+        bool noLog = false;   // the checks' own lines are in the log already
+        for (const Achado& ja : v.achados) noLog = noLog || ja.mensagem == a;
+        if (!noLog) log.Texto().Erro(a);
+    }
+    if (!v.podeImportar || !parada.isEmpty()) {
+        if (v.podeImportar) log.Texto().Erro(QStringLiteral("Nota não importada verificar"));
         r.situacao = ResultadoImportacao::Situacao::Recusado;
-        r.motivo = QStringLiteral("Nota não importada verificar");
-        for (const Achado& a : v.achados)
-            if (a.bloqueia) {
-                r.motivo = a.mensagem;
-                break;
-            }
+        r.motivo = parada.isEmpty() ? QStringLiteral("Nota não importada verificar") : parada.first();
+        if (parada.isEmpty())
+            for (const Achado& a : v.achados)
+                if (a.bloqueia) {
+                    r.motivo = a.mensagem;
+                    break;
+                }
         return r;
     }
     auto c = contextoDoNucleo(nucleo);
@@ -140,6 +186,10 @@ ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquiv
     r.situacao = l.importado ? ResultadoImportacao::Situacao::Importado : ResultadoImportacao::Situacao::Falhou;
     r.numeroLancamento = l.numeroLancamento;
     r.motivo = l.erro;
+    if (l.jaImportado) {
+        r.situacao = ResultadoImportacao::Situacao::JaImportado;
+        r.motivo = QStringLiteral("Documento já importado no lançamento ") + l.numeroLancamento;
+    }
     return r;
 }
 

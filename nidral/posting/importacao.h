@@ -5,10 +5,12 @@
 // and the posting. Used by the command line and the tests.
 
 #include <QString>
+#include <QStringList>
 
 namespace nidral {
 
 class NucleoNidral;
+struct ResultadoValidacao;
 
 struct ResultadoImportacao {
     enum class Situacao { Importado, JaImportado, Recusado, Falhou };
@@ -24,9 +26,17 @@ struct ResultadoImportacao {
 // `naturezaFrete` (empty: the loader's default). A document whose digital
 // signature is not "conferida" is refused, nothing written, unless
 // `aceitaAssinaturaInvalida`.
+// Unattended, a note is posted only when a clerk would have let it through: an
+// item matched only by another supplier's product code, installments that do
+// not add up to the note's total and differences with the note's own totals
+// stop it, the last two unless `aceitarDiferencas`.
 ResultadoImportacao importaDocumento(NucleoNidral& nucleo, const QString& arquivo, const QString& empresa,
                                      const QString& pastaPrograma, const QString& naturezaFrete = QString(),
-                                     bool aceitaAssinaturaInvalida = false);
+                                     bool aceitaAssinaturaInvalida = false, bool aceitarDiferencas = false);
+
+// The findings of the loaded, checked note that stop an unattended posting
+// (the log lines, in order); empty when it may be posted.
+QStringList achadosSemAtendente(NucleoNidral& nucleo, const ResultadoValidacao& validacao, bool aceitarDiferencas);
 
 // The entry number of the note posted with an access key; empty when none.
 QString lancamentoDaChave(NucleoNidral& nucleo, const QString& chave);

@@ -4,6 +4,7 @@
 #include "daobde.h"
 #include "dataset.h"
 #include "dm_bde.h"
+#include "fbconexao.h"
 #include "geracodigo.h"
 #include "log.h"
 #include "mensagens.h"
@@ -19,6 +20,8 @@
 #include "transacao.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <optional>
 
 namespace nidral {
@@ -173,6 +176,57 @@ QString colunaFisica(TTabelas t, const QString& identificador)
     return identificador;
 }
 
+QString lancamentoDaChave(FbConexao& conexao, const QString& chave)
+{
+    // A key longer than the column was never stored (and cannot be compared).
+    if (chave.trimmed().isEmpty() || chave.trimmed().size() > 44) return {};
+    for (const char* tabela : {"EST_NOTAEC", "EST_INEC"}) {
+        QSqlQuery q = executaSql(conexao,
+                                 QStringLiteral("SELECT \"Numero do Lancamento\" FROM %1 WHERE \"Chave_Acesso_NFe\" = ?")
+                                     .arg(QString::fromLatin1(tabela)),
+                                 {chave.trimmed()});
+        if (q.next()) return q.value(0).toString().trimmed();
+    }
+    return {};
+}
+
+namespace {
+
+// Locks every row the statement (a SELECT … WITH LOCK) finds: the engine takes
+// the lock as each row is fetched.
+void travaLinhas(FbConexao& conexao, const QString& sql, const QVariant& valor, const QString& oque)
+{
+    const QString emUso = oque + QStringLiteral(" está sendo utilizado por outro usuário: ");
+    QSqlQuery q;
+    try {
+        q = executaSql(conexao, sql, {valor});
+    } catch (const ErroDataSet& e) {
+        throw ErroLancamento(emUso + e.texto());
+    }
+    while (q.next()) {
+    }
+    if (q.lastError().isValid()) {
+        anotaConflito(q.lastError(), conexao.nome());
+        throw ErroLancamento(emUso + q.lastError().databaseText());
+    }
+}
+
+} // namespace
+
+QString travaDocumento(ContextoLancamento& c)
+{
+    FbConexao& cx = c.dm.conexao();
+    const QString empresa = c.cab("Codigo_da_Empresa");
+    if (!empresa.isEmpty())
+        travaLinhas(cx, QStringLiteral("SELECT \"Codigo da Empresa\" FROM CAD_EMPRESAS WHERE \"Codigo da Empresa\" = ? WITH LOCK"),
+                    empresa, QStringLiteral("O cadastro da empresa ") + empresa);
+    const QString cgc = c.cab("CGC");
+    if (!cgc.isEmpty())
+        travaLinhas(cx, QStringLiteral("SELECT \"Codigo\" FROM CAD_DESTINAT WHERE \"CGC\" = ? WITH LOCK"), cgc,
+                    QStringLiteral("O cadastro do emitente ") + cgc);
+    return lancamentoDaChave(cx, c.cab("Chave_Acesso_NFe"));
+}
+
 // ---------------------------------------------------------------- driver
 
 namespace {
@@ -290,10 +344,7 @@ ResultadoLancamento LancamentoNota::executa()
     c.nota.FImportando = true;
     {
         MensagensNoLog mensagens(c.log);
-        const QString conexao = c.dm.conexao().nome();
         for (int tentativa = 1;; ++tentativa) {
-            const int conflitosAntes = conflitosDaConexao(conexao);
-            const auto houveConflito = [&] { return conflitosDaConexao(conexao) != conflitosAntes; };
             r.erro.clear();
             // Statements prepared in this transaction die with it (declared
             // first, dropped after the transaction has ended).
@@ -304,8 +355,21 @@ ResultadoLancamento LancamentoNota::executa()
             } comandos(c);
             // The lines of this attempt tell what it wrote only if it is kept.
             c.log.abreTrecho();
+            // The transaction outlives the failure it may end in: whether a
+            // statement met a conflict is read from it afterwards.
+            std::optional<Transacao> tr;
+            const auto houveConflito = [&] { return tr && tr->teveConflito(); };
             try {
-                Transacao tr(c.dm.conexao());
+                tr.emplace(c.dm.conexao());
+                // Another workstation posting the same document, or a note of the
+                // same emitter or company, goes first: this one waits for it here.
+                const QString anterior = travaDocumento(c);
+                if (!anterior.isEmpty()) {
+                    r.jaImportado = true;
+                    r.numeroLancamento = anterior;
+                    c.log.desfazTrecho(kDesfeito);
+                    break;
+                }
                 for (auto& p : passos) {
                     c.passo(p->nome());
                     p->executa(c);
@@ -315,7 +379,7 @@ ResultadoLancamento LancamentoNota::executa()
                 if (houveConflito() && tentativa < kTentativasConflito)
                     throw ErroLancamento(QStringLiteral("Conflito com outra gravação"));
                 r.numeroLancamento = c.cab("Numero_do_Lancamento");
-                tr.commit();
+                tr->commit();
                 r.importado = true;
             } catch (const std::exception& e) {
                 r.erro = QString::fromUtf8(e.what());
@@ -323,6 +387,7 @@ ResultadoLancamento LancamentoNota::executa()
             if (r.importado) c.log.fechaTrecho();
             else c.log.desfazTrecho(kDesfeito);
             if (r.importado || !houveConflito() || tentativa >= kTentativasConflito) break;
+            tr.reset();
             // Another workstation changed the same rows or took the same number and
             // has committed by now (the engine waits for it before refusing): the
             // whole posting runs again, on the note as it was, in a new transaction.
@@ -334,6 +399,12 @@ ResultadoLancamento LancamentoNota::executa()
     }
     c.nota.FImportando = false;
     c.nota.desligaConferencia();
+    if (r.jaImportado) {
+        copia.restaura();
+        c.log.Texto().Atencao(QStringLiteral("Documento já importado no lançamento ") + r.numeroLancamento);
+        c.log.Salvar();
+        return r;
+    }
     if (!r.importado) {
         copia.restaura();
         c.log.Texto().Erro(QStringLiteral("Documento ") + rotulo + QStringLiteral(" não importado. Verificar!"));

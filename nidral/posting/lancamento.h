@@ -22,6 +22,7 @@
 #include <vector>
 
 class DataSet;
+class FbConexao;
 class TClasseBase;
 class TCodLancto;
 class TDaoBDE;
@@ -153,9 +154,22 @@ std::vector<std::unique_ptr<PassoLancamento>> passosPadrao();
 
 struct ResultadoLancamento {
     bool importado = false;
-    QString numeroLancamento;   // the note's entry number when posted
+    bool jaImportado = false;   // another workstation posted the document meanwhile: nothing written
+    QString numeroLancamento;   // the note's entry number when posted (the earlier one when jaImportado)
     QString erro;               // the failure's text when not posted
 };
+
+// The entry number of the note posted with an access key (EST_NOTAEC, then
+// EST_INEC); empty when none or when the key is empty.
+QString lancamentoDaChave(FbConexao& conexao, const QString& chave);
+
+// Run first inside a posting's transaction: takes the write locks that put the
+// postings of one document, of one emitter and of one company in a row (the
+// company's row of CAD_EMPRESAS, then the emitter's supplier rows by CNPJ), so a
+// second workstation waits for the first and then runs again; then looks for
+// the document's key. Returns the entry number of the earlier posting of the
+// document (empty when none). A lock the engine refuses raises ErroLancamento.
+QString travaDocumento(ContextoLancamento& c);
 
 class LancamentoNota {
 public:

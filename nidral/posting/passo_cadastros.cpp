@@ -6,6 +6,7 @@
 
 #include "daobde.h"
 #include "dataset.h"
+#include "documentos.h"
 #include "geracodigo.h"
 #include "log.h"
 #include "modelo.h"
@@ -13,6 +14,17 @@
 namespace nidral {
 
 namespace {
+
+// A CNPJ (14 characters) or CPF (11) that passes its check digits and is not
+// all zeros.
+bool documentoValido(const QString& mascarado)
+{
+    const QString t = LimpaDocumento(mascarado).trimmed();
+    if (t.isEmpty() || t.count(QLatin1Char('0')) == t.size()) return false;
+    if (t.size() == 14) return ValidaCGC(t);
+    if (t.size() == 11) return ValidaCPF(t);
+    return false;
+}
 
 const QStringList kColunasEmitente = {
     QStringLiteral("Codigo"), QStringLiteral("Tipo"), QStringLiteral("Nome_Fantasia_EmitDest"), QStringLiteral("Razao_Social"),
@@ -85,6 +97,26 @@ private:
         if (em.isEmpty()) return;
         em.first();
         const QString fantasia = em.asString(QStringLiteral("Nome_Fantasia_EmitDest"));
+        const QString cgc = em.asString(QStringLiteral("CGC")).trimmed();
+        // A number that fails its check digits (or is all zeros) names nobody:
+        // it is never registered.
+        if (!documentoValido(cgc)) {
+            c.log.Texto().Atencao(QStringLiteral("Emitente não cadastrado ") + fantasia);
+            throw ErroLancamento(QStringLiteral("Emitente não cadastrado ") + fantasia + QStringLiteral(": CNPJ/CPF inválido ")
+                                 + cgc);
+        }
+        // Registered by another workstation since the load (its posting went
+        // first): this note takes that supplier.
+        if (auto existente = c.busca(ttbCAD_DESTINAT, {QStringLiteral("CGC")}, {cgc})) {
+            const QString codigo = existente->valor(QStringLiteral("Codigo")).toString().trimmed();
+            c.log.Texto().Simples(QStringLiteral("Emitente já cadastrado ") + fantasia + QStringLiteral(" (") + codigo
+                                  + QLatin1Char(')'));
+            DataSet& ec = c.ec();
+            ec.edit();
+            ec.setValue(QStringLiteral("Codigo"), codigo);
+            ec.post();
+            return;
+        }
         QString codigo;
         for (int tentativa = 0; tentativa < 5 && codigo.isEmpty(); ++tentativa) {
             const QString novo = c.codigos().Proximo_Codigo(pcFornecedor);

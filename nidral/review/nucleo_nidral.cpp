@@ -290,8 +290,10 @@ QString NucleoNidral::argumentoTrabalhoDoPrograma()
 
 bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Documento> lido, QByteArray conteudo)
 {
+    m_erroCarga.clear();
     if (!m_nota || !m_refs || FErrO) {
-        m_log.Texto().Erro(QStringLiteral("Arquivos não carregados"));
+        m_erroCarga = QStringLiteral("Arquivos não carregados");
+        m_log.Texto().Erro(m_erroCarga);
         return false;
     }
     // A file whose root element is a CT-e is loaded as one whichever load
@@ -329,6 +331,7 @@ bool NucleoNidral::carrega(const QString& arquivo, std::shared_ptr<const nfe::Do
     carregador.lido = std::move(lido);
     carregador.conteudoLido = std::move(conteudo);
     const bool ok = carregador.carrega(arquivo, m_modo);
+    m_erroCarga = carregador.erro();
     m_arquivo = carregador.nomeArquivo();
     m_documentoNFe = carregador.documento();
     return ok;
@@ -341,6 +344,7 @@ bool NucleoNidral::carregaCte(const QString& arquivo)
     carregador.escolheNaturezaFrete = [this] { return escolheNaturezaFrete ? escolheNaturezaFrete() : std::nullopt; };
     carregador.escolheEmpresa = [this] { return escolheEmpresaCte ? escolheEmpresaCte() : std::nullopt; };
     const bool ok = carregador.carrega(arquivo);
+    m_erroCarga = carregador.erro();
     m_ufInicioCte = carregador.ufInicio();
     m_ufFimCte = carregador.ufFim();
     m_arquivo = carregador.nomeArquivo();

@@ -78,6 +78,8 @@ public:
     // CT-e, never both); kept after the posting, until the next load.
     const std::shared_ptr<const nfe::Documento>& documentoNFe() const { return m_documentoNFe; }
     const std::shared_ptr<const cte::Documento>& documentoCTe() const { return m_documentoCTe; }
+    // Why the last load failed; empty after a load that worked.
+    const QString& erroCarga() const { return m_erroCarga; }
 
     // Reactions of the header (attached by each load).
     void alteraEmpresa();
@@ -171,6 +173,7 @@ private:
     QString m_caminhoArquivo;
     std::shared_ptr<const nfe::Documento> m_documentoNFe;
     std::shared_ptr<const cte::Documento> m_documentoCTe;
+    QString m_erroCarga;
     // Start and end states of the last CT-e loaded (the entry-CFOP lookup).
     QString m_ufInicioCte, m_ufFimCte;
     bool FAtivou = false;

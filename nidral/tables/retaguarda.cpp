@@ -63,11 +63,15 @@ QStringList comandosTabelasAuxiliares()
         QStringLiteral("CREATE INDEX EST_INEC_CHAVE ON EST_INEC (\"Chave_Acesso_NFe\")"),
         QStringLiteral("CREATE INDEX CAD_DESTINAT_CGC ON CAD_DESTINAT (\"CGC\")"),
         QStringLiteral("CREATE INDEX CAD_CIDADES_CODIGO ON CAD_CIDADES (\"Codigo_Cidade\")"),
-        // The posting finds each item's piece balance and purchase-price history
-        // by these columns; without them every item walks the whole table.
-        QStringLiteral("CREATE INDEX EST_PECASSD_ITEM ON EST_PECASSD (\"Codigo da Empresa\", \"Codigo do Item\", "
+        // The rows the posting finds by these columns and then changes or
+        // adds are unique by them: one piece balance per company, item, piece
+        // and month, one supplier link per supplier and supplier code, one
+        // purchase-price history per item and supplier. Two workstations
+        // adding the same row at once cannot both succeed.
+        QStringLiteral("CREATE UNIQUE INDEX EST_PECASSD_CHAVE ON EST_PECASSD (\"Codigo da Empresa\", \"Codigo do Item\", "
                        "\"Codigo da Peca\", \"Ano Referencia\", \"Mes Referencia\")"),
-        QStringLiteral("CREATE INDEX EST_COTACAO_ITEM ON EST_COTACAO (\"Codigo do Item\", \"Codigo\")"),
+        QStringLiteral("CREATE UNIQUE INDEX EST_FORNPROD_CHAVE ON EST_FORNPROD (\"Codigo\", \"Codigo_Fornecedor\")"),
+        QStringLiteral("CREATE UNIQUE INDEX EST_COTACAO_CHAVE ON EST_COTACAO (\"Codigo do Item\", \"Codigo\")"),
     };
 }
 

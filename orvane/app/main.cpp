@@ -57,6 +57,27 @@ int verificaBase(int argc, char** argv)
     return 0;
 }
 
+// Every way the program runs, for --help and for a command line it does not understand.
+const char* kUso =
+    "uso: orvane\n"
+    "         abre a janela do programa\n"
+    "     orvane --verificar-base\n"
+    "     orvane --importar-dados <pasta>\n"
+    "     orvane --importar-pacotes\n"
+    "     orvane --gerar-envio [--status <S>] [--de <dd/mm/aaaa>] [--ate <dd/mm/aaaa>]\n"
+    "     orvane --imprimir-pedido <número> --pdf <arquivo>\n"
+    "     orvane --help\n";
+
+bool opcaoConhecida(const QString& a)
+{
+    static const QStringList opcoes = {
+        QStringLiteral("--verificar-base"), QStringLiteral("--importar-dados"), QStringLiteral("--importar-pacotes"),
+        QStringLiteral("--gerar-envio"),    QStringLiteral("--status"),         QStringLiteral("--de"),
+        QStringLiteral("--ate"),            QStringLiteral("--imprimir-pedido"), QStringLiteral("--pdf"),
+    };
+    return opcoes.contains(a);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +88,23 @@ int main(int argc, char** argv)
     // window through its event loop, the unattended modes through a thread.
     bloqueiaSinaisDeEncerramento();
     definePastaPrograma("ORVANE_HOME");
+
+    // Read before any window or database: a mistyped option gives the usage,
+    // never the login window. (Options of one dash are the window system's.)
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QTextStream(stdout) << kUso;
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--")) && !opcaoConhecida(a)) {
+            QTextStream(stderr) << "Opção desconhecida: " << a << "\n" << kUso;
+            return 1;
+        }
+    }
 
     for (int i = 1; i < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--verificar-base")) {

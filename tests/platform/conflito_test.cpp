@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(ConflitoConcorrente, SoOQueOutraConexaoTomouContaComoConflito)
 {
     apoio::BancoTemporario banco(QStringLiteral("conflito_a"));
@@ -45,11 +47,23 @@ TEST(ConflitoConcorrente, SoOQueOutraConexaoTomouContaComoConflito)
         EXPECT_EQ(ehConflitoConcorrente(q.lastError()), c.conflito) << q.lastError().databaseText().toStdString();
     }
 
-    // The statement runner counts the conflicts it meets on its connection, and only those.
-    const int antes = conflitosDaConexao(outra.nome());
-    EXPECT_THROW(executaSql(outra, QStringLiteral("INSERT INTO T (ID, V) VALUES (1, 7)")), ErroDataSet);
-    EXPECT_EQ(conflitosDaConexao(outra.nome()), antes + 1);
+    // The statement runner marks the open transaction of its connection when it meets
+    // a conflict, and only then: a savepoint's conflict is its outer scope's too, and
+    // the mark stays readable once the scope has ended.
+    std::optional<Transacao> externa;
+    externa.emplace(outra);
+    Transacao deOutra(*banco.conexao);
     EXPECT_THROW(executaSql(outra, QStringLiteral("INSERT INTO T (ID, V) VALUES (NULL, 7)")), ErroDataSet);
-    EXPECT_EQ(conflitosDaConexao(outra.nome()), antes + 1);
-    EXPECT_EQ(conflitosDaConexao(banco.conexao->nome()), 0);
+    EXPECT_FALSE(externa->teveConflito());
+    {
+        Transacao interna(outra);
+        EXPECT_THROW(executaSql(outra, QStringLiteral("INSERT INTO T (ID, V) VALUES (1, 7)")), ErroDataSet);
+        EXPECT_TRUE(interna.teveConflito());
+    }
+    EXPECT_TRUE(externa->teveConflito());
+    EXPECT_FALSE(deOutra.teveConflito());
+    externa.reset();
+    // A new transaction starts without the mark.
+    Transacao nova(outra);
+    EXPECT_FALSE(nova.teveConflito());
 }

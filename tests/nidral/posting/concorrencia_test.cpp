@@ -8,6 +8,7 @@
 #include "fbconexao.h"
 #include "servidorfirebird.h"
 #include "transacao.h"
+#include "variantes_nota.h"
 
 #include <QDate>
 #include <QDir>
@@ -30,39 +31,10 @@
 namespace {
 
 const char* kDiesel = "Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml";
-const QString kChaveOriginal = QStringLiteral("41180526972743000117550010001220221814026295");
 const QString kItem = QStringLiteral("0000000004");   // the demo's diesel, the item of every note here
 const QString kEmpresa = QStringLiteral("0001");
 
-// The access key's check digit: modulo 11, weights 2 to 9 from the right.
-QString comDigito(const QString& chave43)
-{
-    int soma = 0, peso = 2;
-    for (qsizetype i = chave43.size() - 1; i >= 0; --i) {
-        soma += chave43.at(i).digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return chave43 + QString::number(resto < 2 ? 0 : 11 - resto);
-}
-
-// Another note of the diesel supplier: the sample with its number, random code,
-// access key (Id and protocol) and installment number changed together. The
-// signature no longer matches, which the loader does not check.
-QByteArray outraNota(const QByteArray& original, int numero)
-{
-    const QString nNF = QString::number(numero);
-    const QString cNF = QString::number(10000000 + numero * 7);
-    const QString chave = comDigito(kChaveOriginal.left(25) + nNF.rightJustified(9, QLatin1Char('0'))
-                                    + kChaveOriginal.mid(34, 1) + cNF);
-    QString xml = QString::fromUtf8(original);
-    xml.replace(kChaveOriginal, chave);
-    xml.replace(QStringLiteral("<nNF>122022</nNF>"), QStringLiteral("<nNF>%1</nNF>").arg(nNF));
-    xml.replace(QStringLiteral("<cNF>81402629</cNF>"), QStringLiteral("<cNF>%1</cNF>").arg(cNF));
-    xml.replace(QStringLiteral("<cDV>5</cDV>"), QStringLiteral("<cDV>%1</cDV>").arg(chave.right(1)));
-    xml.replace(QStringLiteral("<nDup>122022-01</nDup>"), QStringLiteral("<nDup>%1-01</nDup>").arg(nNF));
-    return xml.toUtf8();
-}
+using variantes::outraNota;
 
 struct Execucao {
     int codigo = -1;
@@ -348,4 +320,61 @@ TEST(DuasEstacoesNoServidor, PastasImportadasAoMesmoTempo)
     ASSERT_EQ(pecas.size(), 1) << pecas.join(QLatin1Char(' ')).toStdString();
     EXPECT_NEAR(pecas.first().toDouble(), quantidade, 0.0005);
     banco.semNumerosRepetidos();
+}
+
+// The same document posted from both workstations at the same instant, round
+// after round: it enters the back office once; the workstation that comes
+// second waits for the first, runs again and finds it posted ("já importado",
+// exit 0), with nothing of its own written.
+TEST(DuasEstacoesNoServidor, MesmaNotaPostadaAoMesmoTempoEntraUmaVez)
+{
+    RetaguardaNoServidor r;
+    ASSERT_TRUE(r.servidor.iniciado()) << r.servidor.erro().toStdString();
+    ASSERT_FALSE(r.amostra.isEmpty());
+    QString erro;
+    ASSERT_TRUE(r.criaDemo(&erro)) << erro.toStdString();
+    Leitor banco(r.servidor);
+    ASSERT_TRUE(banco.aberta());
+
+    for (int rodada = 0; rodada < 5; ++rodada) {
+        SCOPED_TRACE("rodada " + std::to_string(rodada));
+        const int documento = 820000 + rodada;
+        // Each workstation has its own copy of the file, as when both received it.
+        const QString a = r.gravaNota(QStringLiteral("mesma%1a").arg(rodada), documento);
+        const QString b = r.gravaNota(QStringLiteral("mesma%1b").arg(rodada), documento);
+        const double antes = banco.saldoFicha();
+        const int titulosAntes = banco.valor(QStringLiteral("SELECT COUNT(*) FROM PAG_TITULOS")).toInt();
+
+        const auto [e1, e2] = r.aoMesmoTempo(r.importar(a), r.importar(b));
+        ASSERT_EQ(e1.codigo, 0) << e1.log.toStdString();
+        ASSERT_EQ(e2.codigo, 0) << e2.log.toStdString();
+        EXPECT_EQ(e1.resumo.value(QStringLiteral("importados")).toInt() + e2.resumo.value(QStringLiteral("importados")).toInt(), 1)
+            << e1.log.toStdString() << e2.log.toStdString();
+        EXPECT_EQ(e1.resumo.value(QStringLiteral("ja_importados")).toInt() + e2.resumo.value(QStringLiteral("ja_importados")).toInt(),
+                  1);
+
+        const QStringList notas = banco.coluna(
+            QStringLiteral("SELECT \"Numero do Lancamento\" FROM EST_NOTAEC WHERE \"Numero do Documento\" = ?"),
+            {QString::number(documento)});
+        ASSERT_EQ(notas.size(), 1) << notas.join(QLatin1Char(' ')).toStdString();
+        double quantidade = 0;
+        banco.confereNota(notas.first(), documento, &quantidade);
+        EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) FROM PAG_TITULOS")).toInt(), titulosAntes + 1);
+        EXPECT_NEAR(banco.saldoFicha(), antes + quantidade, 0.0005);
+        // The one that came second names the posted note.
+        const Execucao& segunda = e1.resumo.value(QStringLiteral("importados")).toInt() == 1 ? e2 : e1;
+        const QJsonObject d = segunda.resumo.value(QStringLiteral("documentos")).toArray().at(0).toObject();
+        EXPECT_EQ(d.value(QStringLiteral("situacao")).toString(), QStringLiteral("ja_importado"));
+        EXPECT_EQ(d.value(QStringLiteral("lancamento")).toString(), notas.first());
+    }
+    banco.semNumerosRepetidos();
+    // The supplier link and the purchase-price history keep one row per key.
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT \"Codigo\" FROM EST_FORNPROD GROUP BY \"Codigo\", "
+                                         "\"Codigo_Fornecedor\" HAVING COUNT(*) > 1) repetidos"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT \"Codigo\" FROM EST_COTACAO GROUP BY \"Codigo do Item\", "
+                                         "\"Codigo\" HAVING COUNT(*) > 1) repetidos"))
+                  .toInt(),
+              0);
 }

@@ -7,6 +7,7 @@
 #include "apoio.h"
 #include "assinador.h"
 #include "dm_bde.h"
+#include "esperatrava.h"
 #include "fbconexao.h"
 #include "escolhas.h"
 #include "importacao.h"
@@ -23,6 +24,7 @@
 #include <QDate>
 #include <QFile>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -1015,4 +1017,158 @@ TEST(Lancamento, LinhasDeLancamentoDesfeitoMarcadas)
     for (const QString& l : t.log.LtLog())
         if (l.contains(QStringLiteral("(desfeito) NotaEC gravada"))) EXPECT_EQ(l.size(), t.log.MaxLargura + 1) << l.toStdString();
     EXPECT_EQ(t.linhasCom(QStringLiteral("Documento NF-e não importado. Verificar!")), 1);
+}
+// Another workstation posts the same document while this posting runs: this one
+// meets its number, runs again, finds the document posted and writes nothing.
+TEST(Lancamento, DocumentoPostadoPorOutraEstacaoDuranteOLancamento)
+{
+    Tela t;
+    ASSERT_TRUE(t.ativa());
+    ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+    preencheEscolhas(t);
+    TDM_BDE& dm = t.r.dm();
+    const QString chave = t.ecs("Chave_Acesso_NFe");
+    FbConexao outra(QStringLiteral("outra_estacao_mesma_nota"));
+    ASSERT_TRUE(outra.abrir(dm.conexao().parametros()));
+    Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+    bool escreveu = false;
+    p.c->sonda = [&](const QString&, int) {
+        if (escreveu) return;
+        escreveu = true;
+        // Committed at once, under the number this posting is about to draw.
+        executaSql(outra, QStringLiteral("INSERT INTO EST_NOTAEC (\"Numero do Lancamento\", \"Codigo da Empresa\", \"Chave_Acesso_NFe\") "
+                                         "VALUES ('000002', '0001', ?)"),
+                   {chave});
+    };
+    const auto antes = fotografia(dm);
+    const ResultadoLancamento r = p.posta();
+    EXPECT_FALSE(r.importado);
+    EXPECT_TRUE(r.jaImportado) << r.erro.toStdString() << "\n" << t.textoLog();
+    EXPECT_EQ(r.numeroLancamento, QStringLiteral("000002"));
+    EXPECT_EQ(t.linhasCom(QStringLiteral("Documento já importado no lançamento 000002")), 1) << t.textoLog();
+    // Nothing of this posting: only the other workstation's header is new.
+    auto depois = fotografia(dm);
+    EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM EST_NOTAEC WHERE \"Chave_Acesso_NFe\" = ?"), {chave}), 1);
+    depois.erase("EST_NOTAEC");
+    auto semCabecalho = antes;
+    semCabecalho.erase("EST_NOTAEC");
+    EXPECT_TRUE(depois == semCabecalho);
+    // The note stays loaded as it was.
+    EXPECT_EQ(t.ecs("Chave_Acesso_NFe"), chave);
+}
+
+// The emitter the note would register: one another workstation registered
+// since the load is taken as it is, never registered twice; a CNPJ that fails
+// its check digits (or is all zeros) is never registered.
+TEST(Lancamento, EmitenteRegistradoUmaVezESoComDocumentoValido)
+{
+    struct Caso {
+        const char* nome;
+        const char* cgc;        // the emitter's CNPJ in the note; empty: the sample's
+        bool outraCadastrou;    // another workstation registers it after the load
+        bool importado;
+    };
+    const Caso casos[] = {
+        {"cadastrado por outra estação", "", true, true},
+        {"dígitos errados", "26.972.743/0001-18", false, false},
+        {"zeros", "00.000.000/0000-00", false, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Tela t([](teste::Retaguarda& r) {
+            executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM EST_NOTAECP"));
+            executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM EST_NOTAEC"));
+            executaSql(r.dm().conexao(), QStringLiteral("DELETE FROM CAD_DESTINAT WHERE \"Codigo\" = '5002'"));
+        });
+        ASSERT_TRUE(t.ativa());
+        ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+        ASSERT_EQ(t.b(NotaTrabalho::EmitenteCadastrar).recordCount(), 1);
+        preencheEscolhas(t);
+        TDM_BDE& dm = t.r.dm();
+        QString cgc = t.ecs("CGC");
+        if (*caso.cgc) {
+            cgc = QString::fromLatin1(caso.cgc);
+            for (DataSet* ds : {&t.ec(), &t.b(NotaTrabalho::EmitenteCadastrar)}) {
+                ds->edit();
+                ds->setValue(QStringLiteral("CGC"), cgc);
+                ds->post();
+            }
+        }
+        if (caso.outraCadastrou) {
+            FbConexao outra(QStringLiteral("outra_estacao_emitente"));
+            ASSERT_TRUE(outra.abrir(dm.conexao().parametros()));
+            executaSql(outra, QStringLiteral("INSERT INTO CAD_DESTINAT (\"Codigo\", \"CGC\", \"Razao Social\") VALUES ('5009', ?, 'OUTRA')"),
+                       {cgc});
+        }
+        Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+        const ResultadoLancamento r = p.posta();
+        EXPECT_EQ(r.importado, caso.importado) << r.erro.toStdString() << "\n" << t.textoLog();
+        EXPECT_EQ(conta(dm, QStringLiteral("SELECT COUNT(*) FROM CAD_DESTINAT WHERE \"CGC\" = ?"), {cgc}),
+                  caso.outraCadastrou ? 1 : 0);
+        if (caso.importado)
+            EXPECT_EQ(valor(dm, QStringLiteral("SELECT \"Codigo\" FROM EST_NOTAEC WHERE \"Numero do Lancamento\" = ?"),
+                            {r.numeroLancamento})
+                          .toString()
+                          .trimmed(),
+                      QStringLiteral("5009"));
+        else
+            EXPECT_TRUE(r.erro.contains(QStringLiteral("CNPJ/CPF inválido"))) << r.erro.toStdString();
+    }
+}
+
+// A row another program holds (its transaction still open) stops the posting
+// after the lock time-out instead of freezing it: the reason names what is held,
+// nothing is written, and once the row is free the same note posts.
+TEST(Lancamento, RegistroPresoPorOutroProgramaParaENadaGrava)
+{
+    const QString item = QStringLiteral("0000000004");   // the diesel note's item
+    const QDate hoje = QDate::currentDate();
+    const QVariantList chaveFicha = {QStringLiteral("0001"), item, hoje.toString(QStringLiteral("yyyy")),
+                                     hoje.toString(QStringLiteral("MM"))};
+    struct Caso {
+        const char* nome;
+        const char* prende;   // the other program's statement, left uncommitted
+        const char* motivo;   // in the posting's error
+    };
+    const Caso casos[] = {
+        {"cadastro da empresa", "UPDATE CAD_EMPRESAS SET \"Codigo da Empresa\" = \"Codigo da Empresa\" WHERE \"Codigo da Empresa\" = '0001'",
+         "O cadastro da empresa 0001 está sendo utilizado por outro usuário"},
+        {"ficha de estoque", "UPDATE EST_SDESTQ SET \"Saldo Atual\" = \"Saldo Atual\" + 1 WHERE \"Codigo da Empresa\" = ? AND "
+                             "\"Codigo do Item\" = ? AND \"Ano Referencia\" = ? AND \"Mes Referencia\" = ?",
+         "Estoque do item 0000000004"},
+    };
+    defineEsperaDeTrava(2);
+    const auto semEspera = qScopeGuard([] { defineEsperaDeTrava(0); });
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Tela t;
+        ASSERT_TRUE(t.ativa());
+        ASSERT_TRUE(t.carrega(kDiesel)) << t.textoLog();
+        preencheEscolhas(t);
+        TDM_BDE& dm = t.r.dm();
+        executaSql(dm.conexao(),
+                   QStringLiteral("INSERT INTO EST_SDESTQ (\"Codigo da Empresa\", \"Codigo do Item\", \"Ano Referencia\", "
+                                  "\"Mes Referencia\", \"Saldo Atual\") VALUES (?, ?, ?, ?, 5)"),
+                   chaveFicha);
+        const auto antes = fotografia(dm);
+        FbConexao outra(QStringLiteral("outro_programa"));
+        ASSERT_TRUE(outra.abrir(dm.conexao().parametros()));
+        auto preso = std::make_unique<Transacao>(outra);
+        const QString prende = QString::fromUtf8(caso.prende);
+        executaSql(outra, prende, prende.contains(QLatin1Char('?')) ? chaveFicha : QVariantList{});
+
+        Postagem p(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+        const ResultadoLancamento r = p.posta();
+        EXPECT_FALSE(r.importado);
+        EXPECT_FALSE(r.jaImportado);
+        EXPECT_TRUE(r.erro.contains(QString::fromUtf8(caso.motivo))) << r.erro.toStdString() << "\n" << t.textoLog();
+        EXPECT_EQ(t.linhasCom(QStringLiteral("não importado. Verificar!")), 1) << t.textoLog();
+        EXPECT_TRUE(fotografia(dm) == antes);
+
+        // The other program lets go: the clerk posts the same note again.
+        preso.reset();
+        Postagem denovo(t, t.r.pasta.filePath(QStringLiteral("nota.xml")));
+        const ResultadoLancamento r2 = denovo.posta();
+        EXPECT_TRUE(r2.importado) << r2.erro.toStdString() << "\n" << t.textoLog();
+    }
 }

@@ -142,6 +142,26 @@ TEST(RetaguardaNidral, CriarPelaLinhaDeComandoERecusarSegundaVez)
             ASSERT_TRUE(c.exec() && c.next()) << tabela;
             EXPECT_GE(c.value(0).toInt(), 1) << tabela << "." << coluna;
         }
+        // One row per key where the posting finds a row and changes it or adds it:
+        // two workstations inserting the same one at once cannot both succeed.
+        const std::pair<const char*, QStringList> chaves[] = {
+            {"EST_PECASSD", {QStringLiteral("Codigo da Empresa"), QStringLiteral("Codigo do Item"), QStringLiteral("Codigo da Peca"),
+                             QStringLiteral("Ano Referencia"), QStringLiteral("Mes Referencia")}},
+            {"EST_FORNPROD", {QStringLiteral("Codigo"), QStringLiteral("Codigo_Fornecedor")}},
+            {"EST_COTACAO", {QStringLiteral("Codigo do Item"), QStringLiteral("Codigo")}},
+        };
+        for (const auto& [tabela, colunasChave] : chaves) {
+            QSqlQuery c(con.db());
+            // Each unique index of the table, as its column list.
+            c.prepare(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN "
+                                     "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = ? "
+                                     "AND I.RDB$UNIQUE_FLAG = 1 ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"));
+            c.addBindValue(QString::fromLatin1(tabela));
+            ASSERT_TRUE(c.exec()) << tabela;
+            QMap<QString, QStringList> unicos;
+            while (c.next()) unicos[c.value(0).toString()] << c.value(1).toString();
+            EXPECT_TRUE(unicos.values().contains(colunasChave)) << tabela;
+        }
         // The demo serves the loaders: a fixture's emitter and its item link are there.
         QSqlQuery f(con.db());
         ASSERT_TRUE(f.exec(QStringLiteral("SELECT D.\"Codigo\", P.\"Codigo do Item\" FROM CAD_DESTINAT D JOIN EST_FORNPROD P "

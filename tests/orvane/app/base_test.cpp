@@ -1047,4 +1047,39 @@ TEST_F(ProgramaTemporario, SigtermEndsTheRunningProgram)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
 }
 
+// The command line before any window: --help lists the modes (exit 0); a
+// mistyped option gives the usage and exit 1 instead of the login window, even
+// without a display.
+TEST_F(ProgramaTemporario, HelpAndUnknownOptionNeverOpenAWindow)
+{
+    struct Caso {
+        const char* nome;
+        QStringList args;
+        int codigo;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"ajuda", {QStringLiteral("--help")}, 0, "--gerar-envio"},
+        {"opção desconhecida", {QStringLiteral("--gerar-envi")}, 1, "Opção desconhecida: --gerar-envi"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVANE_HOME"), m_pasta);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORVANE_EXECUTAVEL), c.args);
+        const bool terminou = p.waitForFinished(60000);
+        if (!terminou) p.kill();
+        ASSERT_TRUE(terminou);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.codigo);
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_TRUE(saida.contains(QString::fromUtf8(c.texto))) << saida.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(banco()));   // nothing was started
+    }
+}
+
 } // namespace
