@@ -287,6 +287,8 @@ public:
         const QStringList chave = {kItem, QStringLiteral("Codigo")};
         for (ei.first(); !ei.eof(); ei.next()) {
             const QString item = ei.asString(QStringLiteral("Codigo_do_Item")).trimmed();
+            // A row with no internal item has no purchase history to keep.
+            if (item.isEmpty()) continue;
             auto guardada = c.busca(ttbEST_COTACAO, chave, {item, emitente});
             if (guardada && !cotacaoSubstitui(*guardada, lancamento, entrada, documento)) continue;
             const double qtd = ei.asFloat(QStringLiteral("Quantidade"));

@@ -1,4 +1,5 @@
 #include "importacao.h"
+#include "arquivoenvio.h"
 
 #include "catalogo.h"
 #include "dataset.h"
@@ -273,6 +274,7 @@ std::vector<ColunaDestino> Importador::colunasDaTabela(const QString& tabela, QS
     bool primeira = true;
     for (const ColunaCatalogo& col : catalogo) {
         if (primeira) { primeira = false; continue; }   // ID: never in the files
+        if (envio::ColunaSoLocal(tabela, col.nome)) continue;   // this workstation's own: never in the files either
         ColunaDestino c;
         c.nome = col.nome;
         if (col.ehTexto() || col.ehBlobTexto()) {

@@ -247,8 +247,10 @@ TEST(ImportarCli, DocumentosQueOAtendenteTeriaParado)
          "importado", "Número da parcela 1 cortado em 10 caracteres: 830009-01-ABCDE"},
     };
     for (const Caso& c : casos) demo.grava(QStringLiteral("pasta"), QString::fromLatin1(c.arquivo), c.conteudo);
+    // The variants are edited copies of a signed sample: their signatures no longer hold, on purpose.
     const Execucao e = demo.roda({demo.raiz, QStringLiteral("--importar-pasta"), demo.d.filePath(QStringLiteral("pasta")),
-                                  QStringLiteral("--empresa"), QStringLiteral("0001"), QStringLiteral("--json")});
+                                  QStringLiteral("--empresa"), QStringLiteral("0001"), QStringLiteral("--json"),
+                                  QStringLiteral("--aceitar-assinatura-invalida")});
     EXPECT_EQ(e.codigo, 1) << e.erros.toStdString();
     const QJsonArray docs = QJsonDocument::fromJson(e.saida.toUtf8()).object().value(QStringLiteral("documentos")).toArray();
     ASSERT_EQ(docs.size(), int(std::size(casos))) << e.saida.toStdString() << e.erros.toStdString();
@@ -274,11 +276,12 @@ TEST(ImportarCli, DocumentosQueOAtendenteTeriaParado)
     // The note whose total was raised stops every unattended run with exit 1,
     // and goes in once the run accepts the differences.
     const QString maior = demo.d.filePath(QStringLiteral("pasta/e-total-maior.xml"));
-    Execucao so = demo.roda({demo.raiz, QStringLiteral("--importar"), maior, QStringLiteral("--empresa"), QStringLiteral("0001")});
+    Execucao so = demo.roda({demo.raiz, QStringLiteral("--importar"), maior, QStringLiteral("--empresa"), QStringLiteral("0001"),
+                             QStringLiteral("--aceitar-assinatura-invalida")});
     EXPECT_EQ(so.codigo, 1) << so.saida.toStdString();
     EXPECT_TRUE(so.saida.contains(QStringLiteral("Diferença de totais em Total NF: -100,00"))) << so.saida.toStdString();
     so = demo.roda({demo.raiz, QStringLiteral("--importar"), maior, QStringLiteral("--empresa"), QStringLiteral("0001"),
-                    QStringLiteral("--aceitar-diferencas")});
+                    QStringLiteral("--aceitar-diferencas"), QStringLiteral("--aceitar-assinatura-invalida")});
     EXPECT_EQ(so.codigo, 0) << so.saida.toStdString() << so.erros.toStdString();
     EXPECT_TRUE(so.saida.contains(QStringLiteral("e-total-maior.xml: importado no lançamento"))) << so.saida.toStdString();
 }

@@ -849,7 +849,9 @@ TEST(Lancamento, RequisicaoDeTransferenciaDoCliente0294)
         t.nucleo->argumentoTrabalho = QString::fromLatin1(caso.argumento);
         ASSERT_TRUE(t.ativa());
         const QString arquivo = t.r.copia(QString::fromLatin1(kDiesel), QStringLiteral("diesel.xml"));
-        const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'));
+        // The public sample was re-formatted after signing: posted on purpose.
+        const ResultadoImportacao r = importaDocumento(*t.nucleo, arquivo, QStringLiteral("0001"), t.r.pasta.path() + QLatin1Char('/'),
+                                                       QString(), true);
         ASSERT_EQ(r.situacao, ResultadoImportacao::Situacao::Importado) << r.motivo.toStdString() << "\n" << t.textoLog();
         TDM_BDE& dm = t.r.dm();
         auto saldo = [&](const char* empresa) {

@@ -268,8 +268,10 @@ TEST(OrdemDaNota, AmostraPublicaComPedidoNoDemo)
                         "[Importacao0001]\nTipoOperacao=C\nConta=0001\nTipoLancamento=V\nFormaPagamento=01\n"
                         "OperacaoCaixa=06\nHistorico=0001\n");
 
+    // The public sample's signature does not hold as published, and its ICMS total
+    // differs from its items' (2,05 against 0,00): posted on purpose.
     r = roda({raiz, QStringLiteral("--importar"), apoio::fixtures(QString::fromLatin1(kPedido)), QStringLiteral("--empresa"),
-              QStringLiteral("0001")});
+              QStringLiteral("0001"), QStringLiteral("--aceitar-assinatura-invalida"), QStringLiteral("--aceitar-diferencas")});
     ASSERT_EQ(r.first, 0) << r.second.toStdString();
     EXPECT_TRUE(r.second.contains(QStringLiteral("Ordem de Compra 230772 sugerida pela nota"))) << r.second.toStdString();
 
